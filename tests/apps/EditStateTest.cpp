@@ -218,8 +218,9 @@ TEST(PlaygroundObjects, UnknownZoneKindsAreNotMadeAndThinSidesAreDrawnWideKeepin
         slope->GetBoundingBox(min, max, false);
         for (int axis = 0; axis < 3; ++axis) {
             const float wide = std::fabs(c.size[axis]) < 1.0f ? kLeastDrawnSize : 0.0f;
-            if (wide > 0.0f)
+            if (wide > 0.0f) {
                 EXPECT_NEAR(max[axis] - min[axis], wide, 1e-3f) << "axis " << axis;
+            }
             EXPECT_GT(slope->GetScale()[axis] * c.drawnSign[axis], 0.0f)
                 << "axis " << axis << " of size " << c.size[axis] << " is drawn on the wrong side";
         }

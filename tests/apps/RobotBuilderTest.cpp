@@ -780,8 +780,8 @@ TEST_F(RobotBuilder, AWheelSnapsOntoAMotorWhereverThePortRuleReaches) {
         double r = 0.0;
         for (const osg::Vec3d& step :
             { osg::Vec3d(0.4, 0, 0), osg::Vec3d(0, 0.4, 0), osg::Vec3d(0, 0, 0.4) }) {
-            const osg::Vec3d d = (hub + step) * window - hubInWindow;
-            r = std::max(r, std::hypot(d.x(), d.y()));
+            const osg::Vec3d across = (hub + step) * window - hubInWindow;
+            r = std::max(r, std::hypot(across.x(), across.y()));
         }
         return std::hypot(hubInWindow.x() - tipInWindow.x(), hubInWindow.y() - tipInWindow.y()) <= 2.0 * r;
     };

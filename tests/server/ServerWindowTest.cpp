@@ -540,16 +540,20 @@ TEST_F(ServerWindow, AFloodFromOneAddressAndATrickleFromAnotherLeaveTheStudentSe
     EXPECT_EQ(Cell(list, 1, 0), QStringLiteral("127.0.0.3"));
     EXPECT_EQ(Cell(list, 1, 1), QStringLiteral("8"));
 
-    // Once the interval is over, the address's refusals are said again.
+    // Once the interval is over, the address's refusals are said again;
+    // every connection over the cap is still closed at once.
+    int keptOpen = 0;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             QTcpSocket again;
             again.bind(QHostAddress(QStringLiteral("127.0.0.3")));
             again.connectToHost(QHostAddress::LocalHost, Server::kPort);
-            QTest::qWaitFor([&] { return again.state() == QAbstractSocket::UnconnectedState; }, 2000);
+            if (!QTest::qWaitFor([&] { return again.state() == QAbstractSocket::UnconnectedState; }, 2000))
+                ++keptOpen;
             return Log(window).count(refusal) == 2;
         },
         options.refusalLogMs + 10000));
+    EXPECT_EQ(keptOpen, 0) << "connections over the address's cap were kept open";
 }
 
 TEST_F(ServerWindow, OverlongUploadIsLoggedAndItsConnectionClosed) {

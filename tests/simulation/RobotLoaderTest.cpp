@@ -238,9 +238,9 @@ TEST(CRob, AMotorDrivesTheWheelOnItsShaftInTheBuilderTheFileAndTheRun) {
             ASSERT_NE(motor->GetPoint(shaft), nullptr);
             osg::Vec3f tip;
             motor->GetPortPoint(tip, shaft, -1);
-            const osg::Vec3f dir = RotateVec3(motor->GetPoint(shaft)->m_vDir, motor->GetState().m_mRot);
+            const osg::Vec3f shaftWay = RotateVec3(motor->GetPoint(shaft)->m_vDir, motor->GetState().m_mRot);
             // The hub lies 1 from the wheel's centre, against the shaft's way.
-            const osg::Vec3f at = tip + dir + c.offset;
+            const osg::Vec3f at = tip + shaftWay + c.offset;
             builder.Add(ModelTypeWheel, "models/wheel/wheel_std.ive", at.x(), at.y(), at.z(), c.heading);
         }
         const std::vector<int> expected = c.drives ? std::vector<int> {} : std::vector<int> { 0 };
