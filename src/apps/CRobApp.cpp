@@ -29,6 +29,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 // Reads the frame buffer after the camera has drawn, while a screenshot is
@@ -131,11 +133,66 @@ double CRobApp::LowestBottom(bool includeSelected) {
 }
 
 void CRobApp::PlaceGrid(bool includeSelected) {
-    const double z = LowestBottom(includeSelected);
+    PlaceGridAt(LowestBottom(includeSelected));
+}
+
+void CRobApp::PlaceGridAt(double z) {
     scene::Transform t;
     t.SetTranslation(0.0, 0.0, z);
     m_pGrid->SetTransform(t);
     m_pArrow->SetTransform(t);
+}
+
+double CRobApp::CarryLevel() {
+    const double floor = LowestBottom(false);
+    const std::vector<osg::ref_ptr<CModel>>& selection = m_edit.m_vecSel;
+    // Wheels and casters stand where they roll, on the floor. Beside a robot
+    // that its wheels hold up, every other part is put down level with the
+    // robot's body (its lowest part that is no wheel), whichever was put
+    // down first: two motors put beside the control unit stand level, and so
+    // do their wheels.
+    if (std::any_of(selection.begin(), selection.end(),
+            [](const osg::ref_ptr<CModel>& part) { return part->GetType() == ModelTypeWheel; }))
+        return floor;
+    double body = std::numeric_limits<double>::max();
+    for (const osg::ref_ptr<CModel>& part : m_edit.m_vecAllParts) {
+        if (part->GetType() != ModelTypeWheel && !s_IsSelected(m_edit, part.get(), false))
+            body = std::min(body, part->GetBottomZ());
+    }
+    return body == std::numeric_limits<double>::max() ? floor : std::max(body, floor);
+}
+
+double CRobApp::RobotBottom() const {
+    double lowest = std::numeric_limits<double>::max();
+    for (const osg::ref_ptr<CModel>& part : m_edit.m_vecAllParts)
+        lowest = std::min(lowest, part->GetBottomZ());
+    return lowest == std::numeric_limits<double>::max() ? 0.0 : lowest;
+}
+
+bool CRobApp::StandsOnFloor() const {
+    return std::fabs(RobotBottom()) <= kFloorTolerance;
+}
+
+std::vector<osg::ref_ptr<CModel>> CRobApp::StandOnFloor(bool mayLower) {
+    std::vector<osg::ref_ptr<CModel>> raised;
+    const double lowest = RobotBottom();
+    if (lowest >= -kFloorTolerance && !(mayLower && lowest > kFloorTolerance))
+        return raised;
+    // The robot stands on what reaches lowest: every part moves by as much,
+    // so no part changes its place on the robot.
+    const osg::Vec3f rise(0.0f, 0.0f, float(-lowest));
+    for (const osg::ref_ptr<CModel>& part : m_edit.m_vecAllParts) {
+        CModelState& state = part->GetState();
+        if (s_IsSelected(m_edit, part.get(), false)) {
+            part->SetPose(state.m_vPos + rise, state.m_qRot, false, false);
+            continue;
+        }
+        // Undo puts the part back where it stood before.
+        part->GetPlacedState() = state;
+        part->SetPose(state.m_vPos + rise, state.m_qRot, true, false);
+        raised.push_back(part);
+    }
+    return raised;
 }
 
 void CRobApp::ResetCamera() {
@@ -424,9 +481,11 @@ bool CRobApp::MouseDragged(scene::Mouse*, float x, float y) {
     if (!m_edit.m_vecSel.empty()) {
         if (m_edit.m_bCarrying) {
             m_edit.m_nDragMode = SEditState::DragDragging;
+            // Carrying places the floor under what it carries.
             if (m_edit.m_bPlaneHit)
                 CarryToPointer();
-            PlaceGrid(false);
+            else
+                PlaceGrid(false);
             return false;
         }
         if (s_IsSelected(m_edit, pressed, false)) {

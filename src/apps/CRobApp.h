@@ -160,6 +160,17 @@ private:
     bool IsBusy() const;
     double LowestBottom(bool includeSelected);
     void PlaceGrid(bool includeSelected);
+    void PlaceGridAt(double z);
+    // The level the carried selection's lowest point hangs at: wheels on the
+    // floor, other parts level with the robot's body.
+    double CarryLevel();
+    // The lowest point of the robot's parts.
+    double RobotBottom() const;
+    bool StandsOnFloor() const;
+    // Raises the whole robot until no part stands below the floor, or (may
+    // lower) moves it until its lowest point stands on it; the parts that
+    // moved and are not selected, for the undo step of the change.
+    std::vector<osg::ref_ptr<CModel>> StandOnFloor(bool mayLower);
     void ResetCamera();
     void ClearRobot();
     void ShowRobot(bool newControlUnit);
@@ -176,13 +187,18 @@ private:
     // A robot part of a model type (and sensor kind), not yet loaded.
     osg::ref_ptr<CModel> MakePart(int type, int sensorKind, const std::string& address) const;
     CModel* CreatePartFromRecord(const CModelInfo& record);
-    void CommitSelPose(bool regrid, bool noUndo);
-    void PushUndoStep(int kind);
+    // The parts raised with a change are recorded in its undo step.
+    void CommitSelPose(bool regrid, bool noUndo, const std::vector<osg::ref_ptr<CModel>>& raised = {});
+    // Commits a put-down or a turn of placed parts with no part below the
+    // floor; a robot that stood on the floor before a turn (mayLower) stands
+    // on it after.
+    void CommitOnFloor(bool mayLower);
+    void PushUndoStep(int kind, const std::vector<osg::ref_ptr<CModel>>& raised = {});
     void ApplyBrickColor(CModel* part);
     // ---- carrying, joining and turning --------------------------------------------
-    // Where the pointer ray reaches the carrying height over the other parts'
-    // lowest bottom; false when the ray runs level.
-    bool CarryPoint(double lowestBottom, osg::Vec3f& point) const;
+    // Where the pointer ray reaches the carrying height over the level the
+    // selection is carried at; false when the ray runs level.
+    bool CarryPoint(double level, osg::Vec3f& point) const;
     bool InsideGridArea(const osg::Vec3f& point) const;
     void CarryToPointer();
     bool SnapCarried();
@@ -196,6 +212,9 @@ private:
     // Turns every selected part by turn about the pivot.
     void TurnAbout(const osg::Vec3f& pivot, const osg::Quat& turn);
     void QuarterTurn(int axis, double degrees, bool viewRelative);
+    // Commits a turn: of placed parts on the floor, of carried ones where the
+    // pointer carries them.
+    void CommitTurn();
 
     const CConfig& m_config;
     PartContextPtr m_pPartContext;
@@ -215,6 +234,10 @@ private:
         std::string file;
     };
     KeptRobot m_keptRobot;
+    // A part is on the floor within this much of it.
+    static constexpr double kFloorTolerance = 1e-3;
+    // The robot stood on the floor when the turn under way began.
+    bool m_bTurnFromFloor = false;
     // The motors IdleMotors found the last time it could look.
     std::vector<osg::observer_ptr<CModel>> m_lastIdleMotors;
 };

@@ -21,12 +21,12 @@ osg::Vec3f Turned(const osg::Vec3f& v, const osg::Quat& q) {
 
 } // namespace
 
-bool CRobApp::CarryPoint(double lowestBottom, osg::Vec3f& point) const {
+bool CRobApp::CarryPoint(double level, osg::Vec3f& point) const {
     const osg::Vec3f& plane = m_edit.m_vPlanePoint;
     const osg::Vec3f d = m_edit.m_vCameraPos - plane;
     if (d.z() == 0.0f)
         return false;
-    const double t = (lowestBottom + m_edit.m_dCarryHeight - plane.z()) / d.z();
+    const double t = (level + m_edit.m_dCarryHeight - plane.z()) / d.z();
     point = plane + d * float(t);
     return true;
 }
@@ -37,14 +37,14 @@ bool CRobApp::InsideGridArea(const osg::Vec3f& point) const {
 }
 
 void CRobApp::CarryToPointer() {
-    const double b = LowestBottom(false);
-    if (std::fabs(m_pGrid->GetTransform().GetTranslation().z() - b) > 0.01)
-        PlaceGrid(false);
+    const double floor = LowestBottom(false);
     if (m_edit.m_pCam)
         m_edit.m_vCameraPos = m_edit.m_pCam->GetPosition();
     osg::Vec3f target;
-    if (!CarryPoint(b, target))
+    if (!CarryPoint(CarryLevel(), target)) {
+        PlaceGridAt(floor);
         return;
+    }
     const bool outside = !InsideGridArea(target);
     const osg::Vec3f& reference = outside ? m_edit.m_vPlanePoint : target;
 
@@ -53,7 +53,8 @@ void CRobApp::CarryToPointer() {
         part->GetBackupState() = part->GetState();
         part->SetPose(reference + part->GetState().m_vOffset, part->GetSavedState().m_qRot, false, false);
     }
-    if (!SnapCarried()) {
+    const bool joined = SnapCarried();
+    if (!joined) {
         if (outside) {
             // The grid area's edge holds the parts back.
             for (const osg::ref_ptr<CModel>& part : m_edit.m_vecSel) {
@@ -68,6 +69,15 @@ void CRobApp::CarryToPointer() {
         }
     }
     s_EnableSelNodes(m_edit, true);
+    // A join that reaches below the floor raises the robot once it is put
+    // down: meanwhile the floor is shown where the robot will stand.
+    double standing = floor;
+    if (joined) {
+        for (const osg::ref_ptr<CModel>& part : m_edit.m_vecSel)
+            standing = std::min(standing, part->GetBottomZ());
+    }
+    if (std::fabs(m_pGrid->GetTransform().GetTranslation().z() - standing) > 0.01)
+        PlaceGridAt(standing);
 }
 
 bool CRobApp::SnapCarried() {
@@ -209,6 +219,7 @@ void CRobApp::TakeCentroid() {
     for (const osg::ref_ptr<CModel>& part : selection)
         centroid += part->GetState().m_vPos;
     centroid /= float(selection.size());
+    m_bTurnFromFloor = StandsOnFloor();
     double lowest = selection.front()->GetBottomZ();
     for (const osg::ref_ptr<CModel>& part : selection) {
         part->SetOffsetFrom(centroid);
@@ -233,7 +244,7 @@ void CRobApp::MouseRotateSel(int code) {
         if (selection.empty())
             return;
         if (m_edit.m_bRotating) {
-            CommitSelPose(!m_edit.m_bCarrying, false);
+            CommitTurn();
             if (m_edit.m_nRotationAxis == code - 1) {
                 m_edit.m_bRotating = false;
                 return;
@@ -254,7 +265,7 @@ void CRobApp::QuarterTurn(int axis, double degrees, bool viewRelative) {
     if (m_edit.m_vecSel.empty())
         return;
     if (m_edit.m_bRotating) {
-        CommitSelPose(!m_edit.m_bCarrying, false);
+        CommitTurn();
         m_edit.m_bRotating = false;
     }
     if (!m_edit.m_bCarrying)
@@ -267,14 +278,26 @@ void CRobApp::QuarterTurn(int axis, double degrees, bool viewRelative) {
     }
     const osg::Quat turn(osg::DegreesToRadians(degrees), s_UnitAxis(m_edit.m_nRotationAxis));
     osg::Vec3f pivot;
-    const double b = LowestBottom(false);
+    const double level = CarryLevel();
     const CModelState& first = m_edit.m_vecSel.front()->GetState();
     pivot = first.m_vPos - first.m_vOffset;
     osg::Vec3f underPointer;
-    if (m_edit.m_bCarrying && CarryPoint(b, underPointer) && InsideGridArea(underPointer))
+    if (m_edit.m_bCarrying && CarryPoint(level, underPointer) && InsideGridArea(underPointer))
         pivot = underPointer;
     TurnAbout(pivot, turn);
-    CommitSelPose(!m_edit.m_bCarrying, false);
+    CommitTurn();
+}
+
+void CRobApp::CommitTurn() {
+    if (!m_edit.m_bCarrying) {
+        CommitOnFloor(m_bTurnFromFloor);
+        return;
+    }
+    CommitSelPose(false, false);
+    // Turned while carried, the selection is where the pointer puts it, as
+    // after the next move: on the grid, or joined.
+    if (m_edit.m_bPlaneHit)
+        CarryToPointer();
 }
 
 void CRobApp::TurnSel(int code, bool viewRelative) {
@@ -286,7 +309,7 @@ void CRobApp::TurnSel(int code, bool viewRelative) {
     if (code != 0 || !single)
         return;
     if (m_edit.m_bRotating) {
-        CommitSelPose(!m_edit.m_bCarrying, false);
+        CommitTurn();
         m_edit.m_bRotating = false;
     }
     // A part that is not carried turns back where it stands.
@@ -295,10 +318,10 @@ void CRobApp::TurnSel(int code, bool viewRelative) {
     const CModelState& state = single->GetState();
     osg::Vec3f pivot = state.m_vPos - state.m_vOffset;
     osg::Vec3f underPointer;
-    if (m_edit.m_bCarrying && CarryPoint(LowestBottom(false), underPointer) && InsideGridArea(underPointer))
+    if (m_edit.m_bCarrying && CarryPoint(CarryLevel(), underPointer) && InsideGridArea(underPointer))
         pivot = underPointer;
     TurnAbout(pivot, state.m_qRot.inverse());
-    CommitSelPose(!m_edit.m_bCarrying, false);
+    CommitTurn();
 }
 
 void CRobApp::RotateSelStep(int k) {

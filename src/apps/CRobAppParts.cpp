@@ -57,7 +57,9 @@ void CRobApp::SetSelected(CModel* part, bool all) {
     if (!m_edit.m_vecSel.empty() && (m_edit.m_bCarrying || m_edit.m_bRotating)) {
         for (const osg::ref_ptr<CModel>& selected : m_edit.m_vecSel)
             selected->SetLocked();
-        CommitSelPose(true, false);
+        // A turn with the pointer of a part that is not carried began on
+        // the floor or not.
+        CommitOnFloor(!m_edit.m_bCarrying && m_bTurnFromFloor);
         emit signal_Ui_SaveFlag(m_edit.m_bClean);
     }
     m_edit.m_vecSel.clear();
@@ -239,9 +241,14 @@ bool CRobApp::SetSelColor(const osg::Vec4& colour) {
     return true;
 }
 
-void CRobApp::CommitSelPose(bool regrid, bool noUndo) {
+void CRobApp::CommitOnFloor(bool mayLower) {
+    const std::vector<osg::ref_ptr<CModel>> raised = StandOnFloor(mayLower);
+    CommitSelPose(true, false, raised);
+}
+
+void CRobApp::CommitSelPose(bool regrid, bool noUndo, const std::vector<osg::ref_ptr<CModel>>& raised) {
     if (!noUndo)
-        PushUndoStep(CStep::KindTransform);
+        PushUndoStep(CStep::KindTransform, raised);
     if (regrid)
         PlaceGrid(true);
     double lowestCorner = std::numeric_limits<double>::max();
@@ -256,14 +263,14 @@ void CRobApp::CommitSelPose(bool regrid, bool noUndo) {
         part->GetSavedState() = state;
     }
     if (m_edit.m_bCarrying && !m_edit.m_vecSel.empty()) {
-        // The carried parts keep resting on the level of the others.
-        const double b = LowestBottom(false);
+        // The carried parts keep resting on the level they are carried at.
+        const double b = CarryLevel();
         if (b < lowestCorner || lowestCorner < b - 1.0)
             m_edit.m_dCarryHeight += b - lowestCorner;
     }
 }
 
-void CRobApp::PushUndoStep(int kind) {
+void CRobApp::PushUndoStep(int kind, const std::vector<osg::ref_ptr<CModel>>& raised) {
     std::vector<osg::ref_ptr<CModel>>& selection = m_edit.m_vecSel;
     if (selection.empty())
         return;
@@ -271,11 +278,14 @@ void CRobApp::PushUndoStep(int kind) {
         return;
     auto step = std::make_unique<CStep>(&m_edit);
     step->m_nKind = kind;
-    for (const osg::ref_ptr<CModel>& part : selection) {
-        if (kind != CStep::KindTransform && part->GetType() == ModelTypeRcu)
-            continue;
-        step->m_vecEntries.push_back(CStep::Entry { part, part->GetData() });
-        part->GetPlacedState() = part->GetState();
+    const std::vector<osg::ref_ptr<CModel>>* lists[] = { &selection, &raised };
+    for (const std::vector<osg::ref_ptr<CModel>>* parts : lists) {
+        for (const osg::ref_ptr<CModel>& part : *parts) {
+            if (kind != CStep::KindTransform && part->GetType() == ModelTypeRcu)
+                continue;
+            step->m_vecEntries.push_back(CStep::Entry { part, part->GetData() });
+            part->GetPlacedState() = part->GetState();
+        }
     }
     m_edit.m_undoStack.push(step.release());
     s_OnStepPushed(m_edit);

@@ -2,6 +2,7 @@
 // through its 3-D view and by the commands the main window gives it.
 
 #include "BuilderViewFixture.h"
+#include "HeadlessRunResult.h"
 
 #include "apps/CCam.h"
 #include "apps/CRobApp.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -202,8 +204,11 @@ TEST_F(RobotBuilder, TurnsByQuarterTurnsAndByThePointer) {
     App().DoCommand(9, false);
     ExpectNear(Turned(beam->GetState().m_qRot, { 0, 1, 0 }), { -1, 0, 0 });
     // -90 degrees about x (code 4): the beam's top (its z) now points along +y.
+    // Turned about its foot, it would reach 1 below the floor: it stands on
+    // it, and back upright as well.
     App().DoCommand(4, false);
     ExpectNear(Turned(beam->GetState().m_qRot, { 0, 0, 1 }), { 0, 1, 0 });
+    EXPECT_NEAR(beam->GetBottomZ(), 0.0, 1e-3);
     App().DoCommand(0, false);
     ExpectNear(Turned(beam->GetState().m_qRot, { 0, 1, 0 }), { 0, 1, 0 });
     ExpectNear(Turned(beam->GetState().m_qRot, { 0, 0, 1 }), { 0, 0, 1 });
@@ -861,4 +866,157 @@ TEST_F(RobotBuilder, AWheelCarriedAgainstAShaftJoinsItWhereverTheMotorStands) {
         const std::vector<const CModel*> idle = App().IdleMotors();
         EXPECT_EQ(idle.empty(), c.joins) << c.what;
     }
+}
+
+// A robot built as a student builds it, every part carried and put down:
+// a motor on the floor beside the control unit, its wheel carried to its
+// shaft, a second motor turned half round while carried and put down on the
+// other side, its wheel, a caster on the floor. No join puts a part below
+// the floor: the wheel's join raises the robot onto it, the parts keeping
+// their places on it; parts put down beside the robot stand level with it,
+// a turned one on the grid as an unturned one; wheels and caster stand on
+// the floor. One Undo takes back one put-down, the raise with it. Saved, the
+// robot drives straight through the first run's zones as the rover does.
+TEST_F(RobotBuilder, ARobotOnTwoFloorStandingMotorsStandsOnItsWheelsAndDrivesStraight) {
+    const auto shaftTip = [](const CModel* motor) {
+        int shaft = 0;
+        while (motor->GetPoint(shaft) && motor->GetPoint(shaft)->m_nKind != 1)
+            ++shaft;
+        osg::Vec3f tip;
+        EXPECT_TRUE(motor->GetPortPoint(tip, shaft, -1));
+        return tip;
+    };
+    const auto lowest = [&] {
+        double z = 1e9;
+        for (const osg::ref_ptr<CModel>& part : App().GetPartList())
+            z = std::min(z, part->GetBottomZ());
+        return z;
+    };
+    CModel* rcu = ControlUnit();
+    CModel* left = Add(ModelTypeMotor, "models/motor/motor.ive");
+    Click(PixelOf({ -6.0f, 0.0f, 0.0f }));
+    ExpectNear(left->GetState().m_vPos, { -6.0f, 0.0f, 0.0f });
+
+    // The wheel's hub on the shaft's tip: its centre 1.6 up, so its 3.2
+    // radius would reach 1.6 below the floor. Carried there, the floor shows
+    // where the robot will stand; put down, the robot stands on it.
+    const osg::Vec3f leftTip = shaftTip(left);
+    CModel* leftWheel = Add(ModelTypeWheel, "models/wheel/wheel_std.ive");
+    const QPoint onLeftShaft = PixelOf(leftTip + osg::Vec3f(-1.0f, 0.0f, 0.0f));
+    MoveTo(onLeftShaft);
+    ASSERT_EQ(Edit().m_snap.m_pOtherPart.get(), left);
+    ExpectNear(leftWheel->GetState().m_vPos, leftTip + osg::Vec3f(-1.0f, 0.0f, 0.0f));
+    const std::vector<PartRecord> beforeWheel = Snapshot();
+    Click(onLeftShaft);
+    EXPECT_NEAR(lowest(), 0.0, 1e-3);
+    ExpectNear(rcu->GetState().m_vPos, { 0.0f, 0.0f, 1.6f });
+    ExpectNear(left->GetState().m_vPos, { -6.0f, 0.0f, 1.6f });
+    ExpectNear(leftWheel->GetState().m_vPos, leftTip + osg::Vec3f(-1.0f, 0.0f, 1.6f));
+    EXPECT_NEAR(leftWheel->GetBottomZ(), 0.0, 1e-3);
+    // One Undo takes the wheel back to where it was picked up, and the
+    // robot down to the floor; Redo puts both back.
+    const std::vector<PartRecord> afterWheel = Snapshot();
+    App().DoCommand(10, true);
+    EXPECT_EQ(Snapshot()[0], beforeWheel[0]);
+    EXPECT_EQ(Snapshot()[1], beforeWheel[1]);
+    App().DoCommand(11, true);
+    EXPECT_EQ(Snapshot(), afterWheel);
+
+    // Turned half round while carried, the second motor sits on the grid at
+    // once, level with the first.
+    CModel* right = Add(ModelTypeMotor, "models/motor/motor.ive");
+    MoveTo(PixelOf({ 6.3f, 0.4f, 1.6f }));
+    App().DoCommand(9, false);
+    App().DoCommand(9, false);
+    ExpectNear(right->GetState().m_vPos, { 6.0f, 0.0f, 1.6f });
+    Click(PixelOf({ 6.3f, 0.4f, 1.6f }));
+    ExpectNear(right->GetState().m_vPos, { 6.0f, 0.0f, 1.6f });
+    ExpectNear(Turned(right->GetState().m_qRot, { -1, 0, 0 }), { 1, 0, 0 });
+
+    const osg::Vec3f rightTip = shaftTip(right);
+    CModel* rightWheel = Add(ModelTypeWheel, "models/wheel/wheel_std.ive");
+    Click(PixelOf(rightTip + osg::Vec3f(1.0f, 0.0f, 0.0f)));
+    ExpectNear(rightWheel->GetState().m_vPos, rightTip + osg::Vec3f(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(rightWheel->GetBottomZ(), 0.0, 1e-3);
+    CModel* caster = Add(ModelTypeWheel, "models/wheel/wheel_uni.ive");
+    Click(PixelOf({ 0.0f, -8.0f, 1.15f }));
+    EXPECT_NEAR(caster->GetBottomZ(), 0.0, 1e-3);
+    EXPECT_NEAR(lowest(), 0.0, 1e-3);
+    EXPECT_TRUE(App().IdleMotors().size() == 0u);
+
+    App().SetSelected(left, false);
+    App().SetPort(1, 0, 255);
+    App().SetSelected(right, false);
+    App().SetPort(2, 1, 255);
+    App().SetSelected(nullptr, false);
+    testsupport::TempDir folder;
+    const std::string file = (folder.path() / "built.rob").string();
+    RunFileJob(file, false);
+    ASSERT_TRUE(Edit().m_bClean);
+
+    const std::filesystem::path programs(MORVANE_PROGRAM_DIR);
+    const emutest::RunOutcome run = emutest::RunHeadless(
+        { "--playground", QString::fromStdString((programs / "playground/first_run.pla").string()),
+            QString::fromStdString(file + "=" + (programs / "sdk/examples/drive_and_blink.so").string()) });
+    ASSERT_TRUE(run.finished) << run.errors;
+    EXPECT_EQ(run.stop, "zone");
+    ASSERT_EQ(run.robots.size(), 1u);
+    EXPECT_EQ(run.robots[0].score, 15);
+    // The rover ends its run at x 0.
+    EXPECT_NEAR(run.robots[0].x, 0.0f, 0.3f) << "straight ahead";
+}
+
+// A caster carried under the control unit joins its underside, 2.3 below
+// the floor: put down, it raises the robot onto the floor, the control
+// unit on the caster's cup; one Undo takes both back.
+TEST_F(RobotBuilder, APartJoinedBelowTheFloorRaisesTheRobotOntoIt) {
+    CModel* caster = Add(ModelTypeWheel, "models/wheel/wheel_uni.ive");
+    MoveTo(PixelOf({ 1.0f, -8.0f, 0.0f }));
+    ASSERT_EQ(Edit().m_snap.m_pOtherPart.get(), ControlUnit());
+    ExpectNear(caster->GetState().m_vPos, { 1.0f, -5.0f, -1.15f });
+    Click(PixelOf({ 1.0f, -8.0f, 0.0f }));
+    ExpectNear(ControlUnit()->GetState().m_vPos, { 0.0f, 0.0f, 2.3f });
+    ExpectNear(caster->GetState().m_vPos, { 1.0f, -5.0f, 1.15f });
+    EXPECT_NEAR(caster->GetBottomZ(), 0.0, 1e-3);
+    App().DoCommand(10, true);
+    ExpectNear(ControlUnit()->GetState().m_vPos, { 0.0f, 0.0f, 0.0f });
+}
+
+// A robot file saved with parts below the floor (the shipped rover, every
+// part 4 lower, its wheels 4 below the floor) opens with its parts where it
+// has them and runs as the rover does.
+TEST_F(RobotBuilder, ARobotSavedBelowTheFloorOpensAndRunsAsSaved) {
+    const std::filesystem::path programs(MORVANE_PROGRAM_DIR);
+    QFile rover(QString::fromStdString((programs / "robot/rover.rob").string()));
+    ASSERT_TRUE(rover.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(rover.readAll());
+    QString lowered;
+    qsizetype from = 0;
+    const QRegularExpression height(QStringLiteral("(<obj [^>]* z=\")([-0-9.e]+)\""));
+    for (QRegularExpressionMatchIterator it = height.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        lowered += text.mid(from, m.capturedStart(2) - from)
+            + QString::number(m.captured(2).toDouble() - 4.0, 'g', 6);
+        from = m.capturedEnd(2);
+    }
+    lowered += text.mid(from);
+    testsupport::TempDir folder;
+    folder.write("sunk.rob", lowered.toUtf8());
+    const std::string sunk = (folder.path() / "sunk.rob").string();
+
+    RunFileJob(sunk, true);
+    ASSERT_EQ(App().GetPartList().size(), 8u);
+    ExpectNear(ControlUnit()->GetState().m_vPos, { 0.0f, 0.0f, -2.0f });
+    double lowest = 0.0;
+    for (const osg::ref_ptr<CModel>& part : App().GetPartList())
+        lowest = std::min(lowest, part->GetBottomZ());
+    EXPECT_NEAR(lowest, -4.0, 1e-3);
+
+    const emutest::RunOutcome run = emutest::RunHeadless(
+        { "--playground", QString::fromStdString((programs / "playground/first_run.pla").string()),
+            QString::fromStdString(sunk + "=" + (programs / "sdk/examples/drive_and_blink.so").string()) });
+    ASSERT_TRUE(run.finished) << run.errors;
+    EXPECT_EQ(run.stop, "zone");
+    ASSERT_EQ(run.robots.size(), 1u);
+    EXPECT_EQ(run.robots[0].score, 15);
 }
