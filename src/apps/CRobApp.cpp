@@ -322,9 +322,12 @@ QString CRobApp::FileFaultText(bool load) const {
         why = text("sSystem").arg(reason);
         break;
     }
-    // The file by the name the student knows it by.
-    QString message = text(load ? "sLoad" : "sSave") + QLatin1Char('\n')
-        + QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(m_edit.m_strRobotFile)));
+    // The file by the name the student knows it by. A save that failed
+    // left any file of that name as it was; where there was none, there is
+    // none.
+    const QString file = QFile::decodeName(QByteArray::fromStdString(m_edit.m_strRobotFile));
+    const char* key = load ? "sLoad" : (QFileInfo::exists(file) ? "sSave" : "sSaveNew");
+    QString message = text(key) + QLatin1Char('\n') + QDir::toNativeSeparators(file);
     if (!why.isEmpty())
         message += QLatin1Char('\n') + why;
     return message;

@@ -83,6 +83,11 @@ int WriteWholeFile(
     const std::filesystem::path target = Target(path);
     struct stat old { };
     const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // A file its user may not write (mode 444, say) is left alone, as an
+    // editor leaves it: a teacher makes a contest playground read-only to
+    // keep it. Renaming over it would replace it all the same.
+    if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return errno == EACCES ? kReadOnlyFile : errno;
 
     std::string partName;
     const int fd = CreateBeside(target, options.ownerOnly ? 0600 : mode_t(options.mode), partName);
@@ -112,6 +117,8 @@ int WriteWholeFile(
 }
 
 std::string SystemReason(int errorNumber) {
+    if (errorNumber == kReadOnlyFile)
+        return "The file is read-only";
     char buffer[256];
     // The GNU strerror_r returns its text, which may not be in the buffer.
     const char* text = strerror_r(errorNumber, buffer, sizeof buffer);

@@ -21,6 +21,12 @@ struct WholeFileOptions {
     bool sync = true;
 };
 
+// WriteWholeFile's answer for a file that is there but that this user may
+// not write (its mode says read-only): it is refused and stays as it was.
+// Beyond every errno value, so that it is told apart from a folder that
+// refuses writes (EACCES).
+constexpr int kReadOnlyFile = 0x10000;
+
 // Writes `bytes` as the whole content of the file at `path`, or changes
 // nothing there. The bytes go to a new file beside it, every write, the
 // sync and the close are checked, and only then does the new file take the
@@ -33,12 +39,13 @@ struct WholeFileOptions {
 // commit as done when its final flush failed, and then puts the cut file in
 // place of the old one.
 //
-// Returns 0, or the errno value of the first failure (SystemReason says it
-// in words).
+// Returns 0, kReadOnlyFile, or the errno value of the first failure
+// (SystemReason says it in words).
 int WriteWholeFile(
     const std::filesystem::path& path, std::string_view bytes, const WholeFileOptions& options = {});
 
-// The system's own words for an errno value ("No space left on device").
+// The system's own words for an errno value ("No space left on device"),
+// or ours for kReadOnlyFile.
 std::string SystemReason(int errorNumber);
 
 } // namespace platform

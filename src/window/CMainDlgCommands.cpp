@@ -220,15 +220,18 @@ void CMainDlg::slot_SaveAs() {
     if (file.isEmpty())
         return;
     if (robot) {
-        m_sRobFile = LocalPath(file);
-        m_pRobApp->StartFileThread(m_sRobFile, false, false, m_bRobOpenAfterSave, m_bRobNewAfterSave);
-    } else {
-        const bool saved = SavePlayground(LocalPath(file));
-        if (saved)
-            m_sPlaFile = LocalPath(file);
-        f_SaveMapMessage(saved, false, file, saved ? QString() : PlaygroundSaveFailure());
+        // The robot takes the new name once its file is written there
+        // (slot_RobotSaved): a save that fails leaves it its own file, for
+        // the next Save and the close question.
+        m_pRobApp->StartFileThread(LocalPath(file), false, false, m_bRobOpenAfterSave, m_bRobNewAfterSave);
+        return;
     }
-    ShowFileStatusTip(file);
+    const bool saved = SavePlayground(LocalPath(file));
+    if (saved) {
+        m_sPlaFile = LocalPath(file);
+        ShowFileStatusTip(file);
+    }
+    f_SaveMapMessage(saved, false, file, saved ? QString() : PlaygroundSaveFailure());
 }
 
 void CMainDlg::slot_Open() {
@@ -495,10 +498,8 @@ void CMainDlg::slot_LoadExample() {
         const QString file = m_sRobFile.empty() ? AskSaveFileName(true) : FromLocalPath(m_sRobFile);
         if (file.isEmpty())
             return;
-        m_sRobFile = LocalPath(file);
-        ShowFileStatusTip(file);
         m_pendingExample = PendingExample { parts[0], level, ask.m_bLoadRobot, ask.m_bLoadMap };
-        m_pRobApp->StartFileThread(m_sRobFile, false, true, false, false);
+        m_pRobApp->StartFileThread(LocalPath(file), false, true, false, false);
         return;
     }
     LoadExample(parts[0], level, ask.m_bLoadRobot, ask.m_bLoadMap);
@@ -692,7 +693,6 @@ bool CMainDlg::SaveRobotHere() {
     const QString file = m_sRobFile.empty() ? AskSaveFileName(true) : FromLocalPath(m_sRobFile);
     if (file.isEmpty())
         return false;
-    m_sRobFile = LocalPath(file);
     // The worker tells a save that succeeded by the saved flag, one that
     // failed by a message box; either way it reports 100 percent.
     bool saved = false;
@@ -702,15 +702,10 @@ bool CMainDlg::SaveRobotHere() {
         if (!IsRobotFileBusy())
             wait.quit();
     });
-    m_pRobApp->StartFileThread(m_sRobFile, false, false, false, false);
+    m_pRobApp->StartFileThread(LocalPath(file), false, false, false, false);
     if (IsRobotFileBusy())
         wait.exec();
     m_bRobSaved = saved;
-    if (saved) {
-        m_sRobStatusText = file;
-        if (CurrentPage() == RobotPage)
-            ShowFileStatusTip(file);
-    }
     return saved;
 }
 

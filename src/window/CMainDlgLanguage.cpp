@@ -385,7 +385,9 @@ void CMainDlg::f_SaveMapMessage(bool ok, bool isLoad, const QString& file, const
         ShowSavedMessage(false, file, isLoad);
         return;
     }
-    const char* key = isLoad ? "sLoadNo" : "sNo";
+    // A save that failed left any file of that name as it was; where there
+    // was none, there is none.
+    const char* key = isLoad ? "sLoadNo" : (QFileInfo::exists(file) ? "sNo" : "sNoNew");
     QString text = m_config.GetText(kClass, "f_SaveMapMessage", key);
     // The message stays in the current language: it names the file and the
     // reason in the language's words; the builder's own words of why, with

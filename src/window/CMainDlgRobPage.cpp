@@ -136,7 +136,12 @@ void CMainDlg::f_InitRobAppPage() {
     connect(app, &CRobApp::signal_Ui_SaveFlag, this, &CMainDlg::slot_IsSaved);
     connect(app, &CRobApp::signal_Ui_RobotLoaded, this, &CMainDlg::slot_RobotLoaded);
     connect(app, &CRobApp::signal_Ui_RobotSaved, this, [this] {
-        ShowSavedMessage(true, QString::fromLocal8Bit(m_sRobFile.c_str()));
+        // The file just written is the robot's own from now on.
+        m_sRobFile = m_pRobApp->GetEditState().m_strRobotFile;
+        m_sRobStatusText = QFile::decodeName(QByteArray::fromStdString(m_sRobFile));
+        if (CurrentPage() == RobotPage)
+            ShowFileStatusTip(m_sRobStatusText);
+        ShowSavedMessage(true, m_sRobStatusText);
         TellIdleMotorsSaved();
     });
     // Whatever changed the robot may have joined a wheel or let one go: it

@@ -1,6 +1,8 @@
 #include "foundation/CConfig.h"
+#include "platform/WholeFile.h"
 #include "support/CapturedWarnings.h"
 #include "support/FileSizeLimit.h"
+#include "support/OrdinaryUser.h"
 #include "support/QtPrint.h"
 #include "support/TempDir.h"
 
@@ -287,6 +289,36 @@ TEST(Settings, ASaveThatDoesNotFitKeepsTheSettingsSavedBefore) {
     ASSERT_TRUE(config.SaveSettings());
     EXPECT_EQ(config.SettingsError(), 0);
     EXPECT_EQ(CConfig(dir.qpath()).m_nLevel, 4);
+}
+
+// A settings file made read-only is not replaced: the save is refused as
+// such, and the file keeps its bytes and its time. (For root, which passes
+// over modes, as an ordinary user.)
+TEST(Settings, AReadOnlySettingsFileIsKept) {
+    TempDir dir;
+    dir.write("XML/SetUp_View.xml", kTwoStudios);
+    const QByteArray before = SettingsFile(1, 0, 0, QStringLiteral("10.0.0.5"), 1, {}, {}, 3);
+    dir.write("XML/Settings.dat", before);
+    const std::filesystem::path file = dir.path() / "XML/Settings.dat";
+    chmod(file.c_str(), 0444);
+    for (const std::filesystem::path& own : { dir.path(), dir.path() / "XML", file })
+        testsupport::OrdinaryUser::Own(own);
+    struct stat was { };
+    stat(file.c_str(), &was);
+    CConfig config(dir.qpath());
+    config.m_nLevel = 4;
+    {
+        const testsupport::OrdinaryUser user;
+        ASSERT_TRUE(user.Ordinary());
+        EXPECT_FALSE(config.SaveSettings());
+    }
+    EXPECT_EQ(config.SettingsError(), platform::kReadOnlyFile);
+    EXPECT_EQ(dir.read("XML/Settings.dat"), before);
+    struct stat now { };
+    stat(file.c_str(), &now);
+    EXPECT_EQ(now.st_mtim.tv_sec, was.st_mtim.tv_sec);
+    EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+    EXPECT_EQ(now.st_mode & 07777, 0444u);
 }
 
 TEST(Settings, SaveReplacesTheFileWhole) {

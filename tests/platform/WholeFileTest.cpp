@@ -1,6 +1,7 @@
 #include "platform/WholeFile.h"
 
 #include "support/FileSizeLimit.h"
+#include "support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
@@ -68,43 +69,76 @@ const std::string kNew(7230, 'n');
 
 } // namespace
 
-// Whatever stops a write, the file keeps its old bytes and nothing is left
-// beside it; the caller learns the system's reason.
+// Whatever stops a write, the file keeps its old bytes and its time and
+// nothing is left beside it; the caller learns the system's reason. A file
+// whose mode is read-only is not replaced (for root, which passes over
+// modes, as an ordinary user).
 TEST(WholeFile, AFailedWriteLeavesTheOldFileAsItWas) {
+    enum class There { OldFile, ReadOnlyFile, ReadOnlyLinked, Folder, NoFolder };
     struct Case {
         const char* what;
+        There there;
         rlim_t sizeLimit; // 0: none
-        bool missingFolder;
         int error;
     };
     const Case cases[] = {
-        { "a file-size limit below the new bytes", 4096, false, EFBIG },
-        { "a file-size limit that lets no byte in", 1, false, EFBIG },
-        { "a folder that does not exist", 0, true, ENOENT },
+        { "a file-size limit below the new bytes", There::OldFile, 4096, EFBIG },
+        { "a file-size limit that lets no byte in", There::OldFile, 1, EFBIG },
+        { "a folder that does not exist", There::NoFolder, 0, ENOENT },
+        { "a folder of that name", There::Folder, 0, EISDIR },
+        { "a read-only file", There::ReadOnlyFile, 0, platform::kReadOnlyFile },
+        { "a link to a read-only file", There::ReadOnlyLinked, 0, platform::kReadOnlyFile },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Folder folder;
-        const fs::path file = folder.path() / (c.missingFolder ? "gone/rover.rob" : "rover.rob");
-        if (!c.missingFolder)
-            Write(file, kOld);
+        const fs::path file = folder.path() / (c.there == There::NoFolder ? "gone/rover.rob" : "rover.rob");
+        const fs::path old = folder.path() / (c.there == There::ReadOnlyLinked ? "kept.rob" : "rover.rob");
+        if (c.there == There::Folder)
+            fs::create_directory(file);
+        else if (c.there != There::NoFolder)
+            Write(old, kOld);
+        if (c.there == There::ReadOnlyLinked)
+            fs::create_symlink(old, file);
+        const bool readOnly = c.there == There::ReadOnlyFile || c.there == There::ReadOnlyLinked;
+        if (readOnly) {
+            chmod(old.c_str(), 0444);
+            testsupport::OrdinaryUser::Own(folder.path());
+            testsupport::OrdinaryUser::Own(old);
+        }
+        const std::vector<std::string> before = Names(folder.path());
+        struct stat was { };
+        stat(old.c_str(), &was);
         int error = 0;
         {
             std::optional<testsupport::FileSizeLimit> limit;
             if (c.sizeLimit)
                 limit.emplace(c.sizeLimit);
+            std::optional<testsupport::OrdinaryUser> user;
+            if (readOnly) {
+                user.emplace();
+                ASSERT_TRUE(user->Ordinary()) << "root cannot act as an ordinary user here";
+            }
             error = platform::WriteWholeFile(file, kNew);
         }
         EXPECT_EQ(error, c.error) << platform::SystemReason(error);
-        if (c.missingFolder) {
-            EXPECT_TRUE(Names(folder.path()).empty());
-        } else {
-            EXPECT_EQ(Read(file), kOld);
-            EXPECT_EQ(Names(folder.path()), std::vector<std::string> { "rover.rob" });
+        EXPECT_EQ(Names(folder.path()), before) << "nothing left beside it";
+        if (c.there == There::Folder) {
+            EXPECT_TRUE(fs::is_empty(file));
+            continue;
         }
+        if (c.there == There::NoFolder)
+            continue;
+        EXPECT_TRUE(Read(old) == kOld) << "the old bytes changed";
+        struct stat now { };
+        stat(old.c_str(), &now);
+        EXPECT_EQ(now.st_mtim.tv_sec, was.st_mtim.tv_sec);
+        EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+        EXPECT_EQ(now.st_mode, was.st_mode);
     }
     EXPECT_EQ(platform::SystemReason(EFBIG), "File too large");
     EXPECT_EQ(platform::SystemReason(ENOSPC), "No space left on device");
+    EXPECT_EQ(platform::SystemReason(platform::kReadOnlyFile), "The file is read-only");
 }
 
 // A real full disk: a file system of 64 KiB, filled to the last page. Only

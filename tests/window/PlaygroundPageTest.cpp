@@ -29,6 +29,7 @@
 #include "simulation/SRobThreadData.h"
 #include "support/FileSizeLimit.h"
 #include "support/ModalWatcher.h"
+#include "support/OrdinaryUser.h"
 #include "support/QtPrint.h"
 #include "support/TempDir.h"
 #include "widgets/CBrickBox.h"
@@ -74,6 +75,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using testsupport::ModalWatcher;
@@ -1202,6 +1205,78 @@ TEST_F(PlaygroundPage, ASaveThatDoesNotFitKeepsTheFileAndThePlaygroundUnsaved) {
     ASSERT_TRUE(m_watcher.WaitForMessages(2));
     EXPECT_EQ(m_watcher.Messages().back(),
         QStringLiteral("The playground first_run.pla has changes that are not saved. Save them?"));
+}
+
+// A save that is refused leaves the file it was to replace byte for byte
+// and with its time, says which file and why, and leaves the playground
+// its own file, unsaved: Save as onto a teacher's read-only playground
+// (answered Yes to replacing it), and Save of it opened. Files are checked
+// as an ordinary user's: root passes over their modes.
+TEST_F(PlaygroundPage, ARefusedSaveKeepsAReadOnlyFileAndThePlaygroundsOwnName) {
+    ASSERT_NE(Add(105, 0, 0), nullptr);
+    fs::create_directories(g_programDir->path() / "playground");
+    m_files.push_back(InFolder("playground/mine"));
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(WaitForFiles());
+    ASSERT_TRUE(W().IsPlaygroundSaved());
+
+    // The program folder lets everyone read it, as an installed one does
+    // (the ground's picture is read for the save).
+    chmod(g_programDir->path().c_str(), 0755);
+    TempDir teacher;
+    teacher.write("contest.pla", g_programDir->read("playground/mine.pla"));
+    const fs::path contest = teacher.path() / "contest.pla";
+    chmod(contest.c_str(), 0444);
+    testsupport::OrdinaryUser::Own(teacher.path());
+    testsupport::OrdinaryUser::Own(contest);
+    const QByteArray kept = teacher.read("contest.pla");
+    struct stat was { };
+    stat(contest.c_str(), &was);
+    const QString contestName = QString::fromStdString(contest.string());
+    const QString refusal
+        = QStringLiteral("The playground could not be saved; an earlier file of that name is unchanged.\n")
+        + contestName + QStringLiteral("\nThe system says: The file is read-only");
+
+    ASSERT_NE(Add(109, 0, 0), nullptr);
+    m_files.push_back(contestName);
+    m_watcher.AnswerBoxesWith({ QStringLiteral("Yes") });
+    {
+        const testsupport::OrdinaryUser user;
+        ASSERT_TRUE(user.Ordinary());
+        Press(W().action_saveas);
+        ASSERT_TRUE(m_watcher.WaitForMessages(2));
+    }
+    EXPECT_EQ(m_watcher.Messages()[0].section(QLatin1Char('\n'), 0, 0),
+        QStringLiteral("contest.pla already exists."));
+    EXPECT_EQ(m_watcher.Messages()[1], refusal);
+    EXPECT_FALSE(W().IsPlaygroundSaved());
+    EXPECT_EQ(W().action_ImportROB->statusTip(), InFolder("playground/mine.pla"));
+
+    // Opened (without saving the change) and saved: refused in the same words.
+    m_watcher.AnswerBoxesWith({ QStringLiteral("Don't save") });
+    m_files.push_back(contestName);
+    Key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(WaitForFiles());
+    ASSERT_NE(Add(109, 30, 0), nullptr);
+    {
+        const testsupport::OrdinaryUser user;
+        Key(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(m_watcher.WaitForMessages(4));
+    }
+    EXPECT_EQ(m_watcher.Messages()[3], refusal);
+    EXPECT_FALSE(W().IsPlaygroundSaved());
+    EXPECT_TRUE(teacher.read("contest.pla") == kept) << "the read-only file changed";
+    struct stat now { };
+    stat(contest.c_str(), &now);
+    EXPECT_EQ(now.st_mtim.tv_sec, was.st_mtim.tv_sec);
+    EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+    EXPECT_EQ(QDir(teacher.qpath()).entryList(QDir::Files | QDir::Hidden), QStringList { "contest.pla" });
+
+    m_watcher.AnswerBoxesWith({ QStringLiteral("Cancel") });
+    W().close();
+    ASSERT_TRUE(m_watcher.WaitForMessages(5));
+    EXPECT_EQ(m_watcher.Messages().back(),
+        QStringLiteral("The playground contest.pla has changes that are not saved. Save them?"));
 }
 
 // Closing the window with an unsaved playground asks first, naming it:

@@ -24,6 +24,7 @@
 #include "simulation/SRobThreadData.h"
 #include "support/FileSizeLimit.h"
 #include "support/ModalWatcher.h"
+#include "support/OrdinaryUser.h"
 #include "support/QtPrint.h"
 #include "support/TempDir.h"
 #include "support/VisibleText.h"
@@ -75,6 +76,8 @@
 #include <set>
 #include <tuple>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using testsupport::ModalWatcher;
@@ -1345,6 +1348,116 @@ TEST_F(RobotPage, ASaveThatDoesNotFitKeepsTheFileAndTheRobotUnsaved) {
     ASSERT_TRUE(m_watcher.WaitForMessages(2));
     EXPECT_EQ(m_watcher.Messages().back(),
         QStringLiteral("The robot rover.rob has changes that are not saved. Save them?"));
+}
+
+// A save that is refused leaves the file it was to replace byte for byte
+// and with its time, says which file and why, and leaves the robot its own
+// file, unsaved: Save as onto a read-only file (answered Yes to replacing
+// it) or into a folder the student may not write, and Save of a read-only
+// file opened. The next Save writes the robot's own file, and the close
+// question names it. Files are checked as an ordinary user's: root passes
+// over their modes.
+TEST_F(RobotPage, ARefusedSaveKeepsTheFileAndTheRobotsOwnName) {
+    const std::vector<osg::Vec3f> spots = FloorSpots();
+    CImageViewer* brick = W().RobotPartBar(0)->GetPictures().front();
+    ASSERT_NE(AddFromBar(W().pushButton_ModelBrick, brick, spots[0]), nullptr);
+    m_files.push_back(InFolder("robot/mine"));
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_files.empty(); }, 5000));
+    ASSERT_TRUE(WaitForFileWorker());
+    const std::string mine = (g_programDir->path() / "robot/mine.rob").string();
+    ASSERT_EQ(W().RobotFile(), mine);
+
+    // The student's own folder: a robot file made read-only, a folder that
+    // refuses new files.
+    TempDir theirs;
+    theirs.write("contest.rob", g_programDir->read("robot/mine.rob"));
+    const fs::path readOnly = theirs.path() / "contest.rob";
+    const fs::path locked = theirs.path() / "locked";
+    fs::create_directory(locked);
+    chmod(readOnly.c_str(), 0444);
+    chmod(locked.c_str(), 0555);
+    for (const fs::path& own : { theirs.path(), readOnly, locked })
+        testsupport::OrdinaryUser::Own(own);
+    const QByteArray kept = theirs.read("contest.rob");
+    struct stat was { };
+    stat(readOnly.c_str(), &was);
+    const QString readOnlyName = QString::fromStdString(readOnly.string());
+    const QString lockedName = QString::fromStdString((locked / "new.rob").string());
+
+    ASSERT_NE(AddFromBar(W().pushButton_ModelBrick, brick, spots[1]), nullptr);
+    int told = 0;
+    struct Refused {
+        const char* what;
+        QString file;
+        QString message;
+    };
+    const Refused refused[] = {
+        { "Save as onto a read-only file", readOnlyName,
+            QStringLiteral("The robot file could not be saved; an earlier file of that name is unchanged.\n")
+                + readOnlyName + QStringLiteral("\nThe system says: The file is read-only") },
+        { "Save as into a locked folder", lockedName,
+            QStringLiteral("The robot file could not be saved.\n") + lockedName
+                + QStringLiteral("\nThe system says: Permission denied") },
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        m_files.push_back(r.file);
+        // Yes: replace it.
+        m_watcher.AnswerBoxesWith({ QStringLiteral("Yes") });
+        {
+            const testsupport::OrdinaryUser user;
+            ASSERT_TRUE(user.Ordinary());
+            Press(W().action_saveas);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return m_files.empty(); }, 5000));
+            ASSERT_TRUE(WaitForFileWorker());
+            told += r.file == readOnlyName ? 2 : 1;
+            ASSERT_TRUE(m_watcher.WaitForMessages(told));
+        }
+        EXPECT_EQ(m_watcher.Messages().back(), r.message);
+        EXPECT_EQ(W().RobotFile(), mine) << "the robot keeps its own file";
+        EXPECT_FALSE(W().IsRobotSaved());
+    }
+    EXPECT_EQ(m_watcher.Messages()[0].section(QLatin1Char('\n'), 0, 0),
+        QStringLiteral("contest.rob already exists."));
+    EXPECT_EQ(theirs.read("contest.rob"), kept);
+    struct stat now { };
+    stat(readOnly.c_str(), &now);
+    EXPECT_EQ(now.st_mtim.tv_sec, was.st_mtim.tv_sec);
+    EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+    EXPECT_EQ(fs::directory_iterator(locked), fs::directory_iterator())
+        << "nothing left in the locked folder";
+    EXPECT_EQ(QDir(theirs.qpath()).entryList(QDir::Files | QDir::Hidden), QStringList { "contest.rob" });
+
+    m_watcher.AnswerBoxesWith({ QStringLiteral("Cancel") });
+    W().close();
+    ASSERT_TRUE(m_watcher.WaitForMessages(++told));
+    EXPECT_EQ(m_watcher.Messages().back(),
+        QStringLiteral("The robot mine.rob has changes that are not saved. Save them?"));
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(WaitForFileWorker());
+    EXPECT_TRUE(W().IsRobotSaved());
+    EXPECT_EQ(PartCount(mine), 3);
+
+    // The read-only file opened, changed and saved: refused in the same
+    // words; it stays the robot's file.
+    m_files.push_back(readOnlyName);
+    Key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_files.empty(); }, 5000));
+    ASSERT_TRUE(WaitForFileWorker());
+    ASSERT_EQ(W().RobotFile(), readOnly.string());
+    ASSERT_NE(AddFromBar(W().pushButton_ModelBrick, brick, spots[2]), nullptr);
+    {
+        const testsupport::OrdinaryUser user;
+        Key(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(WaitForFileWorker());
+        ASSERT_TRUE(m_watcher.WaitForMessages(++told));
+    }
+    EXPECT_EQ(m_watcher.Messages().back(), refused[0].message);
+    EXPECT_EQ(W().RobotFile(), readOnly.string());
+    EXPECT_FALSE(W().IsRobotSaved());
+    EXPECT_EQ(theirs.read("contest.rob"), kept);
+    EXPECT_EQ(m_watcher.Messages().size(), told);
 }
 
 // A robot file that does not open is refused with the file and why, and
