@@ -74,9 +74,11 @@ bool WriteRover(const CConfig& config, const std::filesystem::path& file, std::s
     return true;
 }
 
-bool WriteFirstRun(
-    const std::filesystem::path& file, int zoneScore, bool endZone, int robots, std::string& error) {
+bool WriteFirstRun(const std::filesystem::path& file, int zoneScore, bool endZone, int robots,
+    std::string& error, const std::filesystem::path& ground) {
     PlaygroundFile playground;
+    if (!ground.empty() && !playground.TakeImage(ground.string(), error))
+        return false;
     int id = 0;
     for (int i = 0; i < robots; ++i)
         playground.Add(Zone(TriggerStart, 60.0f * float(i), 0.0f, 40.0f, 40.0f, 0, 0).info, id++);

@@ -22,8 +22,10 @@ bool WriteRover(const CConfig& config, const std::filesystem::path& file, std::s
 // robot (the second 60 to the right; a start zone that no robot starts in
 // stops a run), a score zone of zoneScore 30 ahead and, with endZone, an end
 // zone of 5 points 55 ahead, which ends the run. A rover driving straight
-// ahead scores zoneScore + 5.
-bool WriteFirstRun(
-    const std::filesystem::path& file, int zoneScore, bool endZone, int robots, std::string& error);
+// ahead scores zoneScore + 5. With a ground picture (the installation's
+// default ground), the file holds it, as the playground builder saves it:
+// opened and saved again there, the file keeps its bytes.
+bool WriteFirstRun(const std::filesystem::path& file, int zoneScore, bool endZone, int robots,
+    std::string& error, const std::filesystem::path& ground = {});
 
 } // namespace samples

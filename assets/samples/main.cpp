@@ -3,11 +3,13 @@
 //
 //     morvane_samplegen <program folder>
 //
-// robot/rover.rob and playground/first_run.pla (see SampleFiles.h).
+// robot/rover.rob and playground/first_run.pla, on the default ground of
+// map/default.png, which the model generator paints (see SampleFiles.h).
 
 #include "foundation/CConfig.h"
 #include "platform/ProgramDir.h"
 #include "samples/SampleFiles.h"
+#include "simulation/CPlayground.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -27,7 +29,8 @@ int main(int argc, char** argv) {
     const CConfig config(QString::fromStdString(folder.string()));
     std::string error;
     if (!samples::WriteRover(config, folder / "robot/rover.rob", error)
-        || !samples::WriteFirstRun(folder / "playground/first_run.pla", 10, true, 1, error)) {
+        || !samples::WriteFirstRun(
+            folder / "playground/first_run.pla", 10, true, 1, error, folder / CPlayground::kDefaultGround)) {
         std::fprintf(stderr, "morvane_samplegen: %s\n", error.c_str());
         return 1;
     }

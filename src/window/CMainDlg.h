@@ -506,7 +506,10 @@ private:
     // fits.
     void ApplySideButtonTexts(const TiXmlElement* group, std::initializer_list<SideButtonText> buttons);
     // Fill the property panel of the single selected part or object.
-    void f_ShowRobAppPartPanel();
+    void f_ShowRobAppPartPanel(bool bringForward = true);
+    // One part chosen and at rest on the robot page: the panel shows it.
+    bool RobPanelWanted() const;
+    void HideRobPanel();
     // The port tree's row of a part; null when the tree does not list it.
     QTreeWidgetItem* PortTreeRow(const CModel* part) const;
     // The robot builder's file worker is loading or saving.

@@ -236,9 +236,7 @@ void CMainDlg::slot_Set() {
 
 void CMainDlg::slot_NoSel() {
     if (CurrentPage() == RobotPage) {
-        m_bRobPanelLive = false;
-        groupBox_5->hide();
-        groupBox_RobPos->hide();
+        HideRobPanel();
     } else if (CurrentPage() == PlaygroundPage) {
         // Filled again by the next frame once the builder is done (a
         // command, a click may change the selection after saying so).

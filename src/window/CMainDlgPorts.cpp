@@ -236,7 +236,20 @@ void CMainDlg::f_Ui_SelTreeToObj(QTreeWidgetItem* item, int) {
     m_bRobPanelLive = true;
 }
 
-void CMainDlg::f_ShowRobAppPartPanel() {
+bool CMainDlg::RobPanelWanted() const {
+    if (CurrentPage() != RobotPage || !m_pRobApp->GetSingleSel())
+        return false;
+    const SEditState& edit = m_pRobApp->GetEditState();
+    return !edit.m_bCarrying && !edit.m_bRotating;
+}
+
+void CMainDlg::HideRobPanel() {
+    m_bRobPanelLive = false;
+    groupBox_5->hide();
+    groupBox_RobPos->hide();
+}
+
+void CMainDlg::f_ShowRobAppPartPanel(bool bringForward) {
     const CModel* part = m_pRobApp->GetSingleSel();
     if (!part)
         return;
@@ -246,7 +259,8 @@ void CMainDlg::f_ShowRobAppPartPanel() {
             lineEdit_RobTurnZ },
         { slider_RobTurnX, slider_RobTurnY, slider_RobTurnZ });
     groupBox_RobPos->show();
-    slot_ButtonPortSet();
+    if (bringForward)
+        slot_ButtonPortSet();
 
     const int kind = KindOf(part);
     if (kind == window::kPortKindNone) {

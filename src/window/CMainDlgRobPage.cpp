@@ -318,6 +318,16 @@ void CMainDlg::f_LanguageRobApp(bool atStart) {
 }
 
 void CMainDlg::f_UpdateRobAppEditActions() {
+    // The panel follows the choice, however it was made (a click of either
+    // button, a row of the port tree, a rectangle), as the playground
+    // page's does: filled for one part at rest, behind the part bars when
+    // they are shown; empty while the part is carried or turned with the
+    // pointer.
+    const bool wanted = RobPanelWanted();
+    if (wanted && groupBox_RobPos->isHidden())
+        f_ShowRobAppPartPanel(false);
+    else if (!wanted && !groupBox_RobPos->isHidden())
+        HideRobPanel();
     const bool any = m_pRobApp->HasSel();
     for (QAction* action : { action_ModelRotate_X, action_ModelRotate_Y, action_ModelRotate_Z,
              action_PointTurn_X, action_PointTurn_Y, action_PointTurn_Z, action_Return, action_ModelMove })

@@ -283,3 +283,20 @@ TEST_P(ExampleRun, OpensInTheBuildersAsItWasMade) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SetUpFile, ExampleRun, ::testing::ValuesIn(ExampleEntries()));
+
+// The first run's playground comes with the installation as the examples'
+// do: opened in the playground builder and saved again, it keeps its bytes
+// (it holds the ground the builder shows, the default one).
+TEST(FirstRunFiles, ThePlaygroundOpensInTheBuilderAsItWasMade) {
+    const std::filesystem::path installed
+        = std::filesystem::path(MORVANE_PROGRAM_DIR) / "playground/first_run.pla";
+    const testsupport::TempDir folder;
+    osg::ref_ptr<CPlaApp> playground
+        = new CPlaApp("config.xml", nullptr, appstest::Config(), appstest::Context());
+    ASSERT_TRUE(playground->LoadOrSaveFile(installed.string(), true)) << playground->GetFileError();
+    ASSERT_TRUE(playground->LoadOrSaveFile((folder.path() / "first_run.pla").string(), false))
+        << playground->GetFileError();
+    const QByteArray saved = ReadBytes(folder.path() / "first_run.pla");
+    EXPECT_TRUE(saved == ReadBytes(installed))
+        << "saved again, " << saved.size() << " bytes against " << ReadBytes(installed).size();
+}

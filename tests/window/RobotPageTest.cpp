@@ -1136,13 +1136,17 @@ TEST_F(PlaygroundFiles, AreSavedHandedOverAsACopyAndOpenedAfterTheQuestion) {
 // What the edit commands offer follows the selection, frame by frame: the
 // control unit can be turned and moved but neither deleted nor copied, the
 // colour is for one brick alone, and with nothing chosen nothing is offered.
-TEST_F(RobotPage, EditActionsFollowTheSelection) {
+// The Ports panel follows it too: a left click fills it, as a right click
+// does.
+TEST_F(RobotPage, EditActionsAndThePortsPanelFollowTheSelection) {
     const std::vector<osg::Vec3f> spots = FloorSpots();
     CModel* brick
         = AddFromBar(W().pushButton_ModelBrick, W().RobotPartBar(0)->GetPictures().front(), spots[0]);
     CModel* wheel
         = AddFromBar(W().pushButton_ModelWheel, W().RobotPartBar(1)->GetPictures().front(), spots[1]);
-    ASSERT_TRUE(brick && wheel);
+    CModel* sensor
+        = AddFromBar(W().pushButton_ModelSenRcu, W().RobotPartBar(2)->GetPictures().front(), spots[2]);
+    ASSERT_TRUE(brick && wheel && sensor);
     ASSERT_EQ(wheel->GetType(), ModelTypeWheel);
     CModel* unit = Rob().GetPartList().front().get();
     ASSERT_EQ(unit->GetType(), ModelTypeRcu);
@@ -1168,12 +1172,26 @@ TEST_F(RobotPage, EditActionsFollowTheSelection) {
     EXPECT_EQ(offered(), std::make_tuple(true, true, true));
     clickOn(wheel);
     EXPECT_EQ(offered(), std::make_tuple(true, true, false));
+
+    // A left click fills the Ports panel as a right click does, behind the
+    // sensor bar that stays open: the part's kind, name and pose.
+    clickOn(sensor);
+    Step();
+    EXPECT_FALSE(W().groupBox_5->isHidden());
+    EXPECT_FALSE(W().groupBox_RobPos->isHidden());
+    EXPECT_FALSE(W().lineEdit_PartType->text().isEmpty());
+    EXPECT_EQ(W().lineEdit_PartName->text(), W().lineEdit_PartType->text() + QStringLiteral("1"));
+    EXPECT_EQ(W().lineEdit_RobPosX->text().toDouble(), ClampAndTruncate2(sensor->GetState().m_vPos.x()));
+    EXPECT_TRUE(W().scrollArea_ModelSenRcu->isVisible());
+
     Key(Qt::Key_A, Qt::ControlModifier);
     ASSERT_TRUE(Rob().HasSel() && !Rob().GetSingleSel());
     EXPECT_EQ(offered(), std::make_tuple(true, true, false));
+    EXPECT_TRUE(W().groupBox_RobPos->isHidden()) << "no pose for several parts";
     Click(PixelOf(spots.back()));
     ASSERT_FALSE(Rob().HasSel());
     EXPECT_EQ(offered(), std::make_tuple(false, false, false));
+    EXPECT_TRUE(W().groupBox_5->isHidden());
 }
 
 // The electronics kit's ports: motors on "_M1_" to "_M4_", sensors and lights
