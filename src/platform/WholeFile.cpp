@@ -2,11 +2,16 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <random>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,8 +29,55 @@ std::filesystem::path Target(const std::filesystem::path& path) {
     return failure ? path : followed;
 }
 
+// The part names of CreateBeside end in "<process id>-<count>-<random>",
+// the random number below a million.
+constexpr std::size_t kRandomDigits = 6;
+
+// Takes a number of at most `digits` decimal digits, and the '-' after it
+// when `last` is false, from the front of text.
+bool TakeNumber(std::string_view& text, std::size_t digits, bool last, unsigned long long& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    const std::size_t length = std::size_t(stop - text.data());
+    if (error != std::errc() || length == 0 || length > digits || text[0] == '+' || text[0] == '-')
+        return false;
+    text.remove_prefix(length);
+    if (last)
+        return text.empty();
+    if (text.empty() || text[0] != '-')
+        return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+// The process that wrote a part file of `file` (of any file when empty)
+// under this name, as CreateBeside names them; 0 for any other name.
+pid_t PartFileWriter(std::string_view name, std::string_view file) {
+    if (name.size() < 2 || name[0] != '.')
+        return 0;
+    const std::size_t dot = name.rfind('.');
+    const std::string_view owner = name.substr(1, dot - 1);
+    if (dot == 0 || owner.empty() || (!file.empty() && owner != file))
+        return 0;
+    std::string_view rest = name.substr(dot + 1);
+    unsigned long long pid = 0;
+    unsigned long long count = 0;
+    unsigned long long random = 0;
+    if (!TakeNumber(rest, 10, false, pid) || !TakeNumber(rest, 10, false, count)
+        || !TakeNumber(rest, kRandomDigits, true, random))
+        return 0;
+    return pid > 0 && pid <= INT_MAX ? pid_t(pid) : 0;
+}
+
+// Whether the process runs (or may: one of another user counts as
+// running, and so does this one, whose other threads may be writing).
+bool ProcessRuns(pid_t pid) {
+    return pid == getpid() || ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
 // A new file beside target, under a hidden name of its own: its descriptor
-// and name, or -1 with errno set.
+// and name, or -1 with errno set. The file is locked while its descriptor
+// is open, so that no other Morvane takes it for a killed write's.
 int CreateBeside(const std::filesystem::path& target, mode_t mode, std::string& name) {
     static std::atomic<unsigned> counter { 0 };
     thread_local std::mt19937_64 random { std::random_device {}() };
@@ -36,6 +88,9 @@ int CreateBeside(const std::filesystem::path& target, mode_t mode, std::string& 
                 + std::to_string(++counter) + "-" + std::to_string(random() % 1000000)))
                    .string();
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        // A file system without locks writes all the same.
+        if (fd >= 0)
+            ::flock(fd, LOCK_EX | LOCK_NB);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -89,6 +144,7 @@ int WriteWholeFile(
     if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return errno == EACCES ? kReadOnlyFile : errno;
 
+    RemoveStalePartFiles(target.has_parent_path() ? target.parent_path() : ".", target.filename().string());
     std::string partName;
     const int fd = CreateBeside(target, options.ownerOnly ? 0600 : mode_t(options.mode), partName);
     if (fd < 0)
@@ -114,6 +170,42 @@ int WriteWholeFile(
         return error;
     }
     return options.sync ? SyncFolder(target) : 0;
+}
+
+int RemoveStalePartFiles(const std::filesystem::path& folder, std::string_view file) {
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return 0;
+    DIR* listing = ::fdopendir(folderFd);
+    if (!listing) {
+        ::close(folderFd);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const pid_t writer = PartFileWriter(entry->d_name, file);
+        if (writer == 0 || ProcessRuns(writer))
+            continue;
+        // Opened without following a link, and looked at through the
+        // descriptor: only a plain file of this user's goes.
+        const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened { };
+        struct stat named { };
+        // A write that holds the file (one of a Morvane whose processes this
+        // one cannot see) keeps it; so does a file that is no longer the one
+        // under the name.
+        const bool stale = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()
+            && (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+            && ::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
+            && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+        if (stale && ::unlinkat(folderFd, entry->d_name, 0) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(listing);
+    return removed;
 }
 
 std::string SystemReason(int errorNumber) {

@@ -41,8 +41,19 @@ constexpr int kReadOnlyFile = 0x10000;
 //
 // Returns 0, kReadOnlyFile, or the errno value of the first failure
 // (SystemReason says it in words).
+//
+// Part files that earlier writes of the same file left behind when their
+// process was killed are removed first (RemoveStalePartFiles).
 int WriteWholeFile(
     const std::filesystem::path& path, std::string_view bytes, const WholeFileOptions& options = {});
+
+// Removes from `folder` the part files that writes of WriteWholeFile left
+// when their process was killed in the middle: only files under the hidden
+// names it makes (".<file>.<process id>-<number>-<number>"), of this user,
+// never a link or a folder, whose process no longer runs and that no write
+// holds. With `file` given, only the part files of that file name. Returns
+// how many went; a folder that cannot be read removes none.
+int RemoveStalePartFiles(const std::filesystem::path& folder, std::string_view file = {});
 
 // The system's own words for an errno value ("No space left on device"),
 // or ours for kReadOnlyFile.

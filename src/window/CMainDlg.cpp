@@ -7,9 +7,11 @@
 #include "dialogs/CUserDefineDlg.h"
 #include "foundation/CConfig.h"
 #include "foundation/WorkFolder.h"
+#include "platform/WholeFile.h"
 #include "scene/SceneView.h"
 #include "widgets/CExWidget.h"
 #include "window/Pictures.h"
+#include "window/WindowLog.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -67,6 +69,14 @@ CMainDlg::CMainDlg(CConfig& config)
     // The pages may write into the working folder as they are set up, so it
     // is emptied first (unless another Morvane works in it).
     m_pWorkFolder = std::make_unique<WorkFolder>(config.InProgramDir(QStringLiteral("Temp")));
+    // A save that was killed (the process ended from outside, the machine
+    // switched off) left its hidden part file beside the file; those in the
+    // folders the window saves to go now, a running Morvane's stay.
+    for (const char* folder : { "XML", "robot", "playground", "UserModels", "Temp" }) {
+        const QString path = config.InProgramDir(QString::fromLatin1(folder));
+        if (const int removed = platform::RemoveStalePartFiles(QFile::encodeName(path).toStdString()))
+            qCInfo(lcWindow, "Removed %d part files of killed saves from %s", removed, qPrintable(path));
+    }
 
     f_InitRobAppPage();
     f_InitPlaAppPage();

@@ -272,6 +272,10 @@ void CMainDlg::slot_Open() {
         this, f_OpenFileMessage(), folder, robot ? kRobotFilter : kPlaygroundFilter);
     if (file.isEmpty())
         return;
+    // What a killed save of this file left beside it goes.
+    const QFileInfo opened(file);
+    platform::RemoveStalePartFiles(
+        QFile::encodeName(opened.path()).toStdString(), QFile::encodeName(opened.fileName()).toStdString());
     slot_NoSel();
     if (robot) {
         LoadRobotFile(LocalPath(file), file);

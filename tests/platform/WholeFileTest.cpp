@@ -1,6 +1,7 @@
 #include "platform/WholeFile.h"
 
 #include "support/FileSizeLimit.h"
+#include "support/HeldSave.h"
 #include "support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -205,4 +208,90 @@ TEST(WholeFile, AWriteReplacesTheBytesAndKeepsTheFile) {
     EXPECT_EQ(Read(folder.path() / "new.pla"), "");
     EXPECT_EQ(Names(folder.path()),
         (std::vector<std::string> { "link.rob", "new.pla", "rover.rob", "settings.dat" }));
+}
+
+// A save killed in the middle leaves its hidden part file; the next save of
+// that file removes it, and a sweep of the folder (at start) those of every
+// file. Only part files of saves whose process has ended go: a save still
+// running keeps its own, and nothing else in the folder is touched.
+TEST(WholeFile, PartFilesOfKilledSavesAreRemoved) {
+    Folder folder;
+    const fs::path file = folder.path() / "rover.rob";
+    Write(file, kOld);
+    testsupport::HeldSave killed(file);
+    testsupport::HeldSave killedOther(folder.path() / "Settings.dat");
+    testsupport::HeldSave running(file);
+    for (const testsupport::HeldSave* save : { &killed, &killedOther, &running })
+        ASSERT_FALSE(save->PartFile().empty()) << "a save could not be held";
+    const std::string dead = std::to_string(killed.Pid());
+    const std::string gone = killed.PartFile().filename().string();
+    const std::string goneOther = killedOther.PartFile().filename().string();
+    const std::string kept = running.PartFile().filename().string();
+    killed.Kill();
+    killedOther.Kill();
+    // A part file under the number of a process that runs, though no write
+    // holds it; and one that a write holds, though no process of that number
+    // runs here (a Morvane of another process namespace).
+    const std::string liveNumber = ".rover.rob." + std::to_string(running.Pid()) + "-9-1";
+    const std::string held = ".rover.rob." + dead + "-9-2";
+    Write(folder.path() / liveNumber, "a running save's");
+    Write(folder.path() / held, "a running save's");
+    int holding = open((folder.path() / held).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(holding, LOCK_EX), 0);
+
+    struct Entry {
+        std::string name;
+        enum { File, Link, Folder, OtherUsers } kind;
+    };
+    // Names like a killed save's that its writer did not make, or that are
+    // no file of this user's.
+    const std::vector<Entry> others = {
+        { ".rover.rob." + dead, Entry::File },
+        { ".rover.rob." + dead + "-1", Entry::File },
+        { ".rover.rob." + dead + "-1-1234567", Entry::File },
+        { ".rover.rob." + dead + "-1-12-3", Entry::File },
+        { ".rover.rob." + dead + "-1-12.bak", Entry::File },
+        { ".rover.rob.+" + dead + "-1-12", Entry::File },
+        { "rover.rob." + dead + "-1-12", Entry::File },
+        { ".." + dead + "-1-12", Entry::File },
+        { ".rover.rob." + dead + "-2-12", Entry::Link },
+        { ".rover.rob." + dead + "-3-12", Entry::Folder },
+        { ".rover.rob." + dead + "-4-12", Entry::OtherUsers },
+    };
+    for (const Entry& entry : others) {
+        const fs::path path = folder.path() / entry.name;
+        if (entry.kind == Entry::Link)
+            fs::create_symlink(file, path);
+        else if (entry.kind == Entry::Folder)
+            fs::create_directory(path);
+        else
+            Write(path, "not a part file");
+        if (entry.kind == Entry::OtherUsers)
+            testsupport::OrdinaryUser::Own(path);
+    }
+    // The folder's names: these and the look-alikes, which always stay.
+    const auto namesWith = [&](std::vector<std::string> names) {
+        for (const Entry& entry : others)
+            names.push_back(entry.name);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    ASSERT_EQ(Names(folder.path()), namesWith({ "rover.rob", gone, goneOther, kept, liveNumber, held }));
+
+    ASSERT_EQ(platform::WriteWholeFile(file, kNew), 0);
+    EXPECT_EQ(Read(file), kNew);
+    EXPECT_EQ(Names(folder.path()), namesWith({ "rover.rob", goneOther, kept, liveNumber, held }))
+        << "a save removes its own file's part files of killed saves, and those only";
+
+    EXPECT_EQ(platform::RemoveStalePartFiles(folder.path()), 1);
+    EXPECT_EQ(Names(folder.path()), namesWith({ "rover.rob", kept, liveNumber, held }))
+        << "a sweep removes every file's part files of killed saves";
+    EXPECT_TRUE(fs::is_symlink(folder.path() / others[8].name));
+    EXPECT_EQ(Read(file), kNew) << "a link is removed as a link, or not at all";
+
+    running.Kill();
+    close(holding);
+    EXPECT_EQ(platform::RemoveStalePartFiles(folder.path(), "rover.rob"), 3);
+    EXPECT_EQ(Names(folder.path()), namesWith({ "rover.rob" }));
+    EXPECT_EQ(platform::RemoveStalePartFiles(folder.path() / "missing"), 0);
 }

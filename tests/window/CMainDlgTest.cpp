@@ -8,6 +8,7 @@
 #include "apps/MotionModel.h"
 #include "foundation/CConfig.h"
 #include "platform/ProgramDir.h"
+#include "support/HeldSave.h"
 #include "support/QtPrint.h"
 #include "support/TempDir.h"
 #include "widgets/CExWidget.h"
@@ -808,6 +809,29 @@ TEST(CMainDlg, WorkFolderInPlaceOfAFileIsRecreated) {
     g_programDir->write("Temp", "not a folder");
     Ui::CMainDlg window(CConfig::Instance());
     EXPECT_TRUE(fs::is_directory(temp));
+}
+
+// Saves killed in the middle left their part files in folders the window
+// saves to; the next start removes them, and keeps the one of a save that
+// still runs (another Morvane's).
+TEST(CMainDlg, AStartRemovesThePartFilesOfKilledSaves) {
+    fs::create_directories(g_programDir->path() / "robot");
+    const fs::path robot = g_programDir->path() / "robot/rover.rob";
+    testsupport::HeldSave killedSettings(g_programDir->path() / "XML/Settings.dat");
+    testsupport::HeldSave killedRobot(robot);
+    testsupport::HeldSave running(robot);
+    for (const testsupport::HeldSave* save : { &killedSettings, &killedRobot, &running })
+        ASSERT_FALSE(save->PartFile().empty()) << "a save could not be held";
+    killedSettings.Kill();
+    killedRobot.Kill();
+    {
+        Ui::CMainDlg window(CConfig::Instance());
+        EXPECT_FALSE(fs::exists(killedSettings.PartFile()));
+        EXPECT_FALSE(fs::exists(killedRobot.PartFile()));
+        EXPECT_TRUE(fs::exists(running.PartFile()));
+    }
+    running.Kill();
+    fs::remove(running.PartFile());
 }
 
 int main(int argc, char** argv) {
