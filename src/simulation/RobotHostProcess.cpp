@@ -45,6 +45,13 @@ UniqueFd MoveAboveHostDescriptors(UniqueFd fd) {
     return UniqueFd(moved);
 }
 
+// The wait status of an ended child as waitid reports it.
+int WaitStatus(const siginfo_t& info) {
+    if (info.si_code == CLD_EXITED)
+        return W_EXITCODE(info.si_status, 0);
+    return info.si_status | (info.si_code == CLD_DUMPED ? WCOREFLAG : 0);
+}
+
 void ReapBlocking(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
@@ -388,6 +395,10 @@ void RobotHostProcess::Kill() {
     m_answered = false;
     m_closed = false;
     if (m_pid > 0) {
+        // The host leads a process group of its own, and whatever the program
+        // started (a child it forked) is in it: all of it ends, before the
+        // host is reaped, so that the group's number is still the host's.
+        kill(-m_pid, SIGKILL);
         kill(m_pid, SIGKILL);
         ReapBlocking(m_pid);
         m_pid = -1;
@@ -436,17 +447,18 @@ std::string RobotHostProcess::FailureAfterClose() {
     // The channel closes as the host dies; give it a moment to finish dying so
     // that its exit status tells why. A host that closed the channel and lives
     // on is ended here.
-    int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     for (;;) {
-        const pid_t reaped = waitpid(m_pid, &status, WNOHANG);
-        if (reaped == m_pid) {
-            std::string failure = DescribeEnd(status, m_stepFault);
-            m_pid = -1;
+        // Looked at, not reaped: Kill ends the rest of its process group
+        // first.
+        siginfo_t info {};
+        const int waited = waitid(P_PID, id_t(m_pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (waited == 0 && info.si_pid == m_pid) {
+            std::string failure = DescribeEnd(WaitStatus(info), m_stepFault);
             Kill();
             return failure;
         }
-        if (reaped < 0 && errno != EINTR) {
+        if (waited < 0 && errno != EINTR) {
             m_pid = -1;
             Kill();
             m_stepFault = StepFault::Other;

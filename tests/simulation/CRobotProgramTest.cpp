@@ -500,6 +500,64 @@ TEST(RobotProgram, LeavesNoChildrenAndNoDescriptorsBehind) {
     EXPECT_EQ(errno, ECHILD);
 }
 
+// A child process that a program started ends with the program: when the
+// run ends (the program is unloaded), when it is dropped, when the next run
+// reloads it, and when its control unit goes (the simulator ends).
+TEST(RobotProgram, AChildTheProgramStartedEndsWithIt) {
+    // The children come to this process once their host has gone, so that
+    // their end can be seen.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    struct Case {
+        const char* what;
+        const char* fork;
+        std::function<void(std::unique_ptr<LoadedProgram>&)> end;
+    };
+    const auto crash = [](std::unique_ptr<LoadedProgram>& p) {
+        p->program.SetExchangeTimeLimit(300ms);
+        Exchange(p->program, "1 crash");
+        EXPECT_FALSE(p->program.IsLoaded());
+    };
+    const std::vector<Case> cases = {
+        { "unloaded", "fork", [](std::unique_ptr<LoadedProgram>& p) { p->program.UnloadProgram(); } },
+        // The child holds the channel: the program is dropped at the time limit.
+        { "dropped", "fork", crash },
+        // The channel closes as the program crashes.
+        { "dropped, its child holding no descriptor", "fork close", crash },
+        { "reloaded", "fork",
+            [](std::unique_ptr<LoadedProgram>& p) {
+                EXPECT_TRUE(p->program.LoadProgram(p->program.GetLastCopy(), 0));
+            } },
+        { "gone with its unit", "fork", [](std::unique_ptr<LoadedProgram>& p) { p.reset(); } },
+    };
+    FdCapture error(STDERR_FILENO);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto p = std::make_unique<LoadedProgram>();
+        ASSERT_TRUE(p->program.LoadProgram(kScripted, 0));
+        const std::string answer = Exchange(p->program, std::string("0 ") + c.fork);
+        ASSERT_EQ(answer.rfind("child=", 0), 0u) << answer;
+        const pid_t child = std::stoi(answer.substr(6));
+        ASSERT_GT(child, 0);
+        c.end(p);
+        // Ended by a signal, and so reaped here; a child that lives on is
+        // ended by the test.
+        int status = 0;
+        pid_t reaped = 0;
+        for (int i = 0; i < 5000 && reaped == 0; ++i) {
+            reaped = waitpid(child, &status, WNOHANG);
+            if (reaped == 0)
+                std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_EQ(reaped, child) << "the child runs on";
+        if (reaped != child) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
 TEST(RobotProgram, AProgramLoadedByAThreadThatEndsRunsOn) {
     // The robot loader loads programs in its own thread, which ends when the
     // robots are built; the simulation then runs them from the GUI thread.

@@ -11,6 +11,9 @@
  *                 "paused=P total=T": T turns of Run's loop so far, P of them
  *                 between the previous step's GetData and this SetData
  *   pid           output "pid=N", the process that runs the program
+ *   fork [close]  Run starts a child process that waits for ever (having
+ *                 closed every descriptor above 2, with "close"); output
+ *                 "child=N", its process id
  *   print TEXT    Run prints TEXT and a newline
  *   zeros N       IsPause answers 0 N times, then 1; output "polls=N+1"
  *   never         IsPause always answers 0; output "polls=<calls>"
@@ -144,6 +147,15 @@ static void step(void) {
         snprintf(output, sizeof output, "count=%ld", ++counter);
     } else if (is("pid")) {
         snprintf(output, sizeof output, "pid=%d", (int)getpid());
+    } else if (is("fork")) {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (strcmp(text_argument, "close") == 0)
+                for (int fd = 3; fd < 64; ++fd)
+                    close(fd);
+            forever();
+        }
+        snprintf(output, sizeof output, "child=%d", (int)child);
     } else if (is("print")) {
         printf("%s\n", text_argument);
         output[0] = '\0';
