@@ -196,8 +196,8 @@ int RemoveStalePartFiles(const std::filesystem::path& folder, std::string_view f
         // A write that holds the file (one of a Morvane whose processes this
         // one cannot see) keeps it; so does a file that is no longer the one
         // under the name.
-        const bool stale = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()
-            && (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+        const bool stale = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)
+            && opened.st_uid == ::geteuid() && (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
             && ::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
             && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
         if (stale && ::unlinkat(folderFd, entry->d_name, 0) == 0)
