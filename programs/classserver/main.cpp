@@ -9,6 +9,9 @@
 #include <csignal>
 
 int main(int argc, char** argv) {
+    // A shell's default of 1,024 descriptors would leave room for a few
+    // hundred connections only.
+    Server::RaiseDescriptorLimit();
     QApplication app(argc, argv);
     // A terminated session or Ctrl+C ends the event loop the orderly way, so
     // receivers drop their half-received bundles before the program goes.

@@ -121,6 +121,7 @@ CClient::CClient(QTcpSocket* socket, QString* folder, Server* window, const Rece
     , m_minUploadBytesPerSecond(std::max<qint64>(options.minUploadBytesPerSecond, 1)) {
     m_pSocket->setParent(this);
     m_sIp = AddressText(m_pSocket->peerAddress());
+    m_sinceRead.start();
 
     connect(m_pSocket, &QTcpSocket::readyRead, this, &CClient::slot_GetMsg);
     connect(m_pSocket, &QTcpSocket::disconnected, this, &CClient::slot_Disconnect);
@@ -147,7 +148,8 @@ CClient::CClient(QTcpSocket* socket, QString* folder, Server* window, const Rece
     if (m_pSocket->state() != QAbstractSocket::ConnectedState)
         QTimer::singleShot(0, this, &CClient::slot_Disconnect);
 
-    emit signal_Print(QStringLiteral("连接:") + m_sIp);
+    if (options.announce)
+        emit signal_Print(QStringLiteral("连接:") + m_sIp);
 }
 
 CClient::~CClient() {
@@ -216,6 +218,8 @@ void CClient::slot_GetMsg() {
     }
     if (m_nAlive == 0)
         return;
+    if (tookAny)
+        m_sinceRead.start();
     // Silence is timed from the last byte of a message under way; between
     // messages a connection may be silent for ever.
     if (m_decoder.InMessage()) {
@@ -423,6 +427,21 @@ void CClient::slot_Disconnect() {
     }
     // A bundle cut off by the peer leaves nothing behind.
     ResetMessage();
+}
+
+bool CClient::Receiving() const {
+    return m_decoder.InMessage();
+}
+
+void CClient::GiveWay() {
+    if (m_nAlive == 0)
+        return;
+    m_nAlive = 0;
+    m_bEndLogged = true;
+    m_pTimer->stop();
+    ResetMessage();
+    // At once, so its descriptor is free for the connection taking its place.
+    m_pSocket->abort();
 }
 
 void CClient::slot_NetError() {

@@ -29,6 +29,10 @@ struct ReceiverOptions {
     // on average finishes; a byte now and then is dropped after the grace.
     int uploadGraceMs = 120000;
     qint64 minUploadBytesPerSecond = 8192;
+    // Whether the connection's coming is logged: one that only takes the
+    // place of another from its own address is said in the window's
+    // summary instead.
+    bool announce = true;
 };
 
 // The classroom server's receiver for one connection. It unscrambles what
@@ -71,6 +75,14 @@ public:
     int m_nAlive = 1;
     // The peer's address, dotted decimal for IPv4.
     QString m_sIp;
+
+    // Whether a message is under way (it is never closed to make room).
+    bool Receiving() const;
+    // How long nothing has come from the peer, in ms.
+    qint64 IdleMs() const { return m_sinceRead.elapsed(); }
+    // Closes an idle connection whose place a new one takes; the window
+    // logs it, this line by line would not.
+    void GiveWay();
 
 signals:
     void signal_Print(const QString& text);
@@ -121,6 +133,8 @@ private:
     QTimer* m_pPaceTimer = nullptr;
     QElapsedTimer m_uploadClock;
     qint64 m_uploadBytes = 0;
+    // Runs from the connection's start and from every read.
+    QElapsedTimer m_sinceRead;
     QString* m_pFolder = nullptr;
     QString m_programDir;
     int m_keepAliveMs = 2500;

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QNetworkInterface>
 #include <QPushButton>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <QTcpServer>
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include <sys/resource.h>
@@ -142,33 +144,92 @@ int Server::ConnectionCap() const {
     return static_cast<int>(std::clamp<qint64>(available / kDescriptorsPerConnection, 0, kMaxConnections));
 }
 
+void Server::RaiseDescriptorLimit() {
+    // Enough for every connection the server allows, with room to spare
+    // for what it has open besides; never lowered.
+    constexpr rlim_t kWanted = kMaxConnections * kDescriptorsPerConnection + 2 * kReservedDescriptors;
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= kWanted)
+        return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? kWanted : std::min(limit.rlim_max, kWanted);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 bool Server::Admit(const QString& address) {
+    // A receiver whose peer has gone has given its socket back.
+    std::map<QString, int> held;
     int live = 0;
-    int fromAddress = 0;
     for (const auto& client : m_clients) {
-        // A receiver whose peer has gone has given its socket back.
-        if (client->m_nAlive == 0)
-            continue;
-        ++live;
-        if (client->m_sIp == address)
-            ++fromAddress;
+        if (client->m_nAlive != 0) {
+            ++live;
+            ++held[client->m_sIp];
+        }
     }
-    QString reason;
-    if (fromAddress >= kMaxConnectionsPerAddress)
-        reason = QStringLiteral("同一地址的连接已达上限(%1个)").arg(kMaxConnectionsPerAddress);
-    else if (const int cap = ConnectionCap(); live >= cap)
-        reason = QStringLiteral("连接总数已达上限(%1个)").arg(cap);
-    else
+    const int cap = ConnectionCap();
+    if (live < cap)
         return true;
-    // A flood from one address makes one line a minute, not one a
+
+    // Full: the new connection takes the place of an idle one of the address
+    // that would hold the most with it; its own address first, so that a
+    // flood gives way to itself; of those, the one silent longest. A
+    // connection that is uploading keeps its place.
+    const int wouldHold = held[address] + 1;
+    CClient* victim = nullptr;
+    std::tuple<int, bool, qint64> worst { 0, false, -1 };
+    for (const auto& client : m_clients) {
+        if (client->m_nAlive == 0 || client->Receiving())
+            continue;
+        const bool own = client->m_sIp == address;
+        const std::tuple<int, bool, qint64> rank { held[client->m_sIp] + (own ? 1 : 0), own,
+            client->IdleMs() };
+        if (rank > worst) {
+            worst = rank;
+            victim = client.get();
+        }
+    }
+    if (victim && std::get<0>(worst) >= wouldHold) {
+        ++m_givenWay[victim->m_sIp];
+        m_givenWayCap = cap;
+        if (victim->m_sIp == address)
+            ++m_replacing[address];
+        victim->GiveWay();
+        LogGivenWay();
+        return true;
+    }
+
+    // Every place is taken by addresses holding fewer, or by uploads. A
+    // flood from one address makes one line a minute, not one a
     // connection.
     const qint64 now = m_clock.elapsed();
     const auto logged = m_refusalsLogged.find(address);
     if (logged == m_refusalsLogged.end() || now - logged->second >= m_refusalLogMs) {
         m_refusalsLogged[address] = now;
-        slot_Print(QStringLiteral("拒绝连接:") + address + QLatin1Char(':') + reason);
+        slot_Print(
+            QStringLiteral("拒绝连接:") + address + QStringLiteral(":连接总数已达上限(%1个)").arg(cap));
     }
     return false;
+}
+
+void Server::LogGivenWay() {
+    const qint64 now = m_clock.elapsed();
+    if (m_givenWay.empty() || (m_givenWayLogged >= 0 && now - m_givenWayLogged < m_refusalLogMs))
+        return;
+    m_givenWayLogged = now;
+    // The addresses that gave up the most first, the first few by name.
+    constexpr size_t kNamed = 5;
+    std::vector<std::pair<QString, int>> addresses(m_givenWay.begin(), m_givenWay.end());
+    std::stable_sort(
+        addresses.begin(), addresses.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    QStringList named;
+    for (size_t i = 0; i < std::min(kNamed, addresses.size()); ++i)
+        named << QStringLiteral("%1(%2个)").arg(addresses[i].first).arg(addresses[i].second);
+    QString line = QStringLiteral("让出连接:") + named.join(QLatin1Char(','));
+    if (addresses.size() > kNamed)
+        line += QStringLiteral("等%1个地址").arg(addresses.size());
+    slot_Print(line
+        + QStringLiteral(":连接总数已达上限(%1个),连接最多的地址空闲最久的连接让给了新连接")
+              .arg(m_givenWayCap));
+    m_givenWay.clear();
 }
 
 void Server::ShowServerIp() {
@@ -197,7 +258,14 @@ void Server::slot_Print(const QString& text) {
 void Server::slot_Add() {
     // Every pending connection, even if several came with one signal.
     while (QTcpSocket* socket = m_pServer->nextPendingConnection()) {
-        m_clients.push_back(std::make_unique<CClient>(socket, &m_sFolder, this, m_receiverOptions));
+        ReceiverOptions options = m_receiverOptions;
+        const auto replacing = m_replacing.find(AddressText(socket->peerAddress()));
+        if (replacing != m_replacing.end()) {
+            options.announce = false;
+            if (--replacing->second == 0)
+                m_replacing.erase(replacing);
+        }
+        m_clients.push_back(std::make_unique<CClient>(socket, &m_sFolder, this, options));
         m_bAcceptFailed = false;
     }
 }
@@ -225,6 +293,9 @@ void Server::slot_Timer() {
     std::erase_if(m_clients, [](const std::unique_ptr<CClient>& client) { return client->m_nAlive == 0; });
     const qint64 now = m_clock.elapsed();
     std::erase_if(m_refusalsLogged, [&](const auto& entry) { return now - entry.second >= m_refusalLogMs; });
+    LogGivenWay();
+    // (Every connection admitted has been taken by now.)
+    m_replacing.clear();
     if (m_bAcceptFailed)
         m_pServer->resumeAccepting();
 

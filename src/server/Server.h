@@ -26,7 +26,8 @@ struct ServerOptions {
     int stallTimeoutMs = ReceiverOptions().stallTimeoutMs;
     int uploadGraceMs = ReceiverOptions().uploadGraceMs;
     qint64 minUploadBytesPerSecond = ReceiverOptions().minUploadBytesPerSecond;
-    // Refused connections are logged once in this long per address.
+    // Refused connections are logged once in this long per address, and
+    // connections that gave way to new ones once in this long in all.
     int refusalLogMs = 60000;
 };
 
@@ -45,18 +46,17 @@ public:
     // The log keeps this many lines, the newest.
     static constexpr int kMaxLogLines = 1000;
 
-    // No one on the network can take the server's descriptors: a student's
-    // Morvane needs one connection, so one address gets at most this many
-    // (room for a second Morvane, and for links that dropped without the
-    // server hearing of it), ...
-    static constexpr int kMaxConnectionsPerAddress = 8;
-    // ... and all of them together at most this many, fewer when the
-    // process's descriptor limit leaves less: each connection counts two
-    // descriptors (its socket and its bundle's part file), and beyond those
-    // the server had at start, kReservedDescriptors stay free for Qt's own
-    // needs (a new thread's wake-up descriptors, the folder dialog, the
-    // score table's files, ...), whose failure would end the program. A
-    // connection over either cap is closed at once.
+    // No one on the network can take the server's descriptors: all
+    // connections together are at most this many, fewer when the process's
+    // descriptor limit leaves less: each connection counts two descriptors
+    // (its socket and its bundle's part file), and beyond those the server
+    // had at start, kReservedDescriptors stay free for Qt's own needs (a new
+    // thread's wake-up descriptors, the folder dialog, the score table's
+    // files, ...), whose failure would end the program. Any address may
+    // hold any number (a classroom behind one router is one address); when
+    // all places are taken, a new connection takes the place of the idle
+    // connection, silent longest, of the address that holds the most, so
+    // each address keeps its share and a student who submits gets in.
     static constexpr int kMaxConnections = 1000;
     static constexpr int kReservedDescriptors = 64;
     static constexpr int kDescriptorsPerConnection = 2;
@@ -73,6 +73,9 @@ public:
     // How many connections may be open at once now, under the process's
     // descriptor limit.
     int ConnectionCap() const;
+    // Raises the process's descriptor limit as far as the system allows,
+    // up to what kMaxConnections need. Called once, before the window.
+    static void RaiseDescriptorLimit();
 
 public slots:
     // Puts a line at the top of the log (and on standard output).
@@ -87,8 +90,12 @@ private:
     void ShowServerIp();
     bool Listen();
     void RemoveLeftoverParts();
-    // Whether a new connection from the address is taken; logs a refusal.
+    // Whether a new connection from the address is taken, closing another
+    // to make room when the server is full; logs a refusal.
     bool Admit(const QString& address);
+    // Says which addresses gave connections up since it was last said, at
+    // most once in refusalLogMs.
+    void LogGivenWay();
 
     QTcpServer* m_pServer = nullptr;
     std::vector<std::unique_ptr<CClient>> m_clients;
@@ -112,4 +119,12 @@ private:
     std::map<QString, qint64> m_refusalsLogged;
     QElapsedTimer m_clock;
     int m_refusalLogMs = 60000;
+    // Connections closed to make room, per address, not yet logged; when
+    // that was last logged (ms of m_clock), and the cap then.
+    std::map<QString, int> m_givenWay;
+    qint64 m_givenWayLogged = -1;
+    int m_givenWayCap = 0;
+    // New connections, per address, that took the place of one from their
+    // own address: they are not logged one by one.
+    std::map<QString, int> m_replacing;
 };

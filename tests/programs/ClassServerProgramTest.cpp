@@ -17,14 +17,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -74,6 +78,7 @@ public:
     }
 
     bool running() const { return m_process.state() == QProcess::Running; }
+    qint64 pid() const { return m_process.processId(); }
 
     QString output() {
         m_output += m_process.readAll();
@@ -214,103 +219,173 @@ std::vector<int> ConnectMany(quint32 local, int count) {
     return sockets;
 }
 
-// A flood of connections from one address, and from forty more, far beyond
-// the server's descriptor limit of 256: it refuses what is over its caps,
-// says so once per address, and stores the bundles of the students at
-// other addresses, during the flood and after it.
-TEST(ClassServerProgram, AFloodBeyondItsDescriptorLimitLeavesItServingTheStudents) {
-    // The flood's own sockets are this process's.
+// Whether the server has not closed the connection (what it sent may
+// wait unread).
+bool StillOpen(int fd) {
+    pollfd look { fd, POLLIN | POLLRDHUP, 0 };
+    return ::poll(&look, 1, 0) >= 0 && !(look.revents & (POLLHUP | POLLERR | POLLRDHUP));
+}
+
+bool SendAll(int fd, const QByteArray& bytes) {
+    for (qsizetype at = 0; at < bytes.size();) {
+        const ssize_t sent
+            = send(fd, bytes.constData() + at, static_cast<size_t>(bytes.size() - at), MSG_NOSIGNAL);
+        if (sent <= 0)
+            return false;
+        at += sent;
+    }
+    return true;
+}
+
+// The test's own sockets, many of them.
+void RaiseOwnDescriptorLimit() {
     rlimit own {};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &own), 0);
-    if (own.rlim_cur < 2048 && own.rlim_max > own.rlim_cur) {
-        own.rlim_cur = std::min<rlim_t>(own.rlim_max, 2048);
+    if (own.rlim_cur < 4096 && own.rlim_max > own.rlim_cur) {
+        own.rlim_cur = std::min<rlim_t>(own.rlim_max, 4096);
         ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &own), 0);
     }
-    ASSERT_GE(own.rlim_cur, 1024u) << "the test needs 1024 descriptors of its own";
+    ASSERT_GE(own.rlim_cur, 2048u) << "the test needs 2048 descriptors of its own";
+}
 
+// The server's descriptor limit, soft and hard.
+void LimitDescriptors(rlim_t soft, rlim_t hard) {
+    const rlimit limit { soft, hard };
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+int Count(const QString& text, const QString& pattern) {
+    return static_cast<int>(text.count(QRegularExpression(pattern, QRegularExpression::MultilineOption)));
+}
+
+// Fifty addresses holding twenty idle connections each, far beyond the
+// room a descriptor limit of 256 leaves, while ten students from fresh
+// addresses submit: the flood's addresses give up their idle connections
+// to the students, and said why, and the students' bundles are stored.
+TEST(ClassServerProgram, StudentsAreStoredDuringAnIdleFloodBeyondItsDescriptorLimit) {
+    RaiseOwnDescriptorLimit();
     TempDir dir;
-    constexpr rlim_t kLimit = 256;
-    Program server(Install(dir, "ClassServer"), dir.path(), [] {
-        const rlimit limit { kLimit, kLimit };
-        setrlimit(RLIMIT_NOFILE, &limit);
-    });
+    Program server(Install(dir, "ClassServer"), dir.path(), [] { LimitDescriptors(256, 256); });
     ASSERT_TRUE(server.waitForOutput(QStringLiteral("监听端口:4480"))) << server.output().toStdString();
-    QTcpSocket student;
-    ASSERT_TRUE(student.bind(QHostAddress(QStringLiteral("127.0.0.2"))));
-    student.connectToHost(QHostAddress::LocalHost, 4480);
-    ASSERT_TRUE(student.waitForConnected(5000));
-    ASSERT_TRUE(server.waitForOutput(QStringLiteral("连接:127.0.0.2")));
 
-    std::vector<int> flood = ConnectMany(0x7F000005u, 300);
-    for (quint32 host = 1; host <= 40; ++host) {
-        const std::vector<int> more = ConnectMany(0x7F000100u + host, 8);
-        flood.insert(flood.end(), more.begin(), more.end());
+    constexpr int kAddresses = 50;
+    constexpr int kEach = 20;
+    std::vector<std::vector<int>> flood(kAddresses);
+    {
+        std::vector<std::thread> threads;
+        for (int a = 0; a < kAddresses; ++a)
+            threads.emplace_back(
+                [&flood, a] { flood[static_cast<size_t>(a)] = ConnectMany(0x7F000101u + a, kEach); });
+        for (std::thread& thread : threads)
+            thread.join();
     }
     const auto closeFlood = qScopeGuard([&] {
-        for (int fd : flood)
+        for (const auto& sockets : flood)
+            for (int fd : sockets)
+                close(fd);
+    });
+    size_t floodSize = 0;
+    for (const auto& sockets : flood)
+        floodSize += sockets.size();
+    EXPECT_EQ(floodSize, size_t(kAddresses * kEach));
+    ASSERT_TRUE(server.running()) << "ClassServer ended in the flood:\n" << server.output().toStdString();
+
+    // The students, each with a bundle, while the flood holds on.
+    constexpr int kStudents = 10;
+    std::atomic<int> done { 0 };
+    std::vector<std::thread> students;
+    for (int s = 0; s < kStudents; ++s) {
+        students.emplace_back([&done, s] {
+            const std::vector<int> one = ConnectMany(0x7F000201u + s, 1);
+            const int fd = one.empty() ? -1 : one[0];
+            if (fd >= 0) {
+                SendAll(fd,
+                    testsupport::WireUpload(
+                        QStringLiteral("student%1").arg(s), testsupport::MakeBundle(200 + s, 100000)));
+                // Until the server closes, or the test does not wait any
+                // longer for the bundle.
+                const timeval limit = { 60, 0 };
+                setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+                shutdown(fd, SHUT_WR);
+                char drain[4096];
+                while (recv(fd, drain, sizeof drain, 0) > 0) { }
+                close(fd);
+            }
+            ++done;
+        });
+    }
+    const QString storedLine = QStringLiteral(R"(^已保存:student\d\(127\.0\.2\.\d+\):)");
+    const bool stored = server.waitForOutput(
+        [&](const QString& output) { return Count(output, storedLine) >= kStudents - 1; }, 60000);
+    for (auto& sockets : flood) {
+        for (int fd : sockets)
+            close(fd);
+        sockets.clear();
+    }
+    for (std::thread& student : students)
+        student.join();
+    ASSERT_TRUE(stored) << server.output().toStdString();
+    for (const QString& name : StoredBundles(dir)) {
+        const int s = name.mid(7, 1).toInt();
+        EXPECT_EQ(dir.read("StuFile/" + name.toStdString()), testsupport::MakeBundle(200 + s, 100000))
+            << name.toStdString();
+    }
+
+    // The teacher reads which addresses gave up connections, and why; once
+    // in a minute, not once a connection.
+    const QString log = server.output();
+    const int givenWay = Count(log,
+        QStringLiteral(
+            R"(^让出连接:127\.0\.1\.\d+\(\d+个\).*:连接总数已达上限\(\d+个\),连接最多的地址空闲最久的连接让给了新连接$)"));
+    EXPECT_GE(givenWay, 1) << log.toStdString();
+    EXPECT_LE(givenWay, 2) << log.toStdString();
+    EXPECT_EQ(Count(log, QStringLiteral("^让出连接:")), givenWay);
+    EXPECT_EQ(log.count(QStringLiteral("拒绝连接:")), 0) << log.toStdString();
+    EXPECT_EQ(server.terminate(), 0);
+}
+
+// Started from a shell whose soft descriptor limit is 256, the server
+// raises it as far as the hard limit lets it, and holds 300 connections
+// from as many addresses, none closed to make room.
+TEST(ClassServerProgram, RaisesItsDescriptorLimitToServeAWholeSchool) {
+    RaiseOwnDescriptorLimit();
+    rlimit own {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &own), 0);
+    if (own.rlim_max < 4096)
+        GTEST_SKIP() << "the hard descriptor limit here is below 4096";
+    TempDir dir;
+    Program server(Install(dir, "ClassServer"), dir.path(), [] { LimitDescriptors(256, 4096); });
+    ASSERT_TRUE(server.waitForOutput(QStringLiteral("监听端口:4480"))) << server.output().toStdString();
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(server.pid()));
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch files
+        = QRegularExpression(QStringLiteral(R"(Max open files\s+(\d+)\s+(\d+))"))
+              .match(QString::fromLatin1(limits.readAll()));
+    ASSERT_TRUE(files.hasMatch());
+    // Room for its 1,000 connections, two descriptors each, and its own.
+    EXPECT_GE(files.captured(1).toInt(), 2000);
+    EXPECT_LE(files.captured(1).toInt(), 4096);
+    EXPECT_EQ(files.captured(2).toInt(), 4096);
+
+    constexpr int kConnections = 300;
+    std::vector<int> sockets;
+    const auto closeAll = qScopeGuard([&] {
+        for (int fd : sockets)
             close(fd);
     });
-    ASSERT_TRUE(server.running()) << "ClassServer ended in the flood:\n" << server.output().toStdString();
-    EXPECT_EQ(flood.size(), 620u);
-    ASSERT_TRUE(server.waitForOutput(QStringLiteral("拒绝连接:127.0.0.5:同一地址的连接已达上限(8个)")))
-        << server.output().toStdString();
-    ASSERT_TRUE(server.waitForOutput(QStringLiteral(":连接总数已达上限("))) << server.output().toStdString();
-
-    // The student connected before uploads during the flood.
-    const QByteArray bundle = testsupport::MakeBundle(7, 300000);
-    student.write(testsupport::WireUpload(QStringLiteral("during"), bundle));
-    while (student.bytesToWrite() > 0)
-        ASSERT_TRUE(student.waitForBytesWritten(5000));
-    ASSERT_TRUE(server.waitForOutput(QStringLiteral("已保存:during(127.0.0.2):"), 20000))
-        << server.output().toStdString();
-    // ... and the student is told it arrived.
-    const QByteArray receipt = testsupport::WireReceipt(QStringLiteral("during"));
-    QByteArray heard;
-    const QDeadlineTimer told(10000);
-    while (
-        !heard.replace(testsupport::WireKeepAlive(), QByteArray()).contains(receipt) && !told.hasExpired()) {
-        student.waitForReadyRead(100);
-        heard += student.readAll();
+    for (int c = 0; c < kConnections; ++c) {
+        const std::vector<int> one = ConnectMany(0x7F000401u + c, 1);
+        ASSERT_EQ(one.size(), 1u) << c;
+        sockets.push_back(one[0]);
     }
-    EXPECT_TRUE(heard.contains(receipt)) << "no receipt";
-
-    // Every refused address is said once; no more connections were taken
-    // than the limit has room for, two descriptors each.
-    const QString log = server.output();
-    EXPECT_EQ(log.count(QStringLiteral("拒绝连接:127.0.0.5:")), 1);
-    for (quint32 host = 1; host <= 40; ++host)
-        EXPECT_LE(log.count(QStringLiteral("拒绝连接:127.0.1.%1:").arg(host)), 1) << host;
-    EXPECT_LE(log.count(QStringLiteral("连接:")) - log.count(QStringLiteral("拒绝连接:")), int(kLimit / 2));
-
-    // Once the flood has gone, which the server sees, a student at a new
-    // address is served too.
-    for (int fd : flood)
-        close(fd);
-    flood.clear();
-    const auto floodLines = [](const QString& output, const char* kind) {
-        return output.count(
-            QRegularExpression(QString::fromUtf8(kind) + QStringLiteral(R"(:127\.0\.(0\.5|1\.\d+)$)"),
-                QRegularExpression::MultilineOption));
-    };
     ASSERT_TRUE(server.waitForOutput(
-        [&](const QString& output) { return floodLines(output, "^连接") == floodLines(output, "^断开"); },
+        [](const QString& output) {
+            return Count(output, QStringLiteral(R"(^连接:127\.0\.[45]\.)")) == kConnections;
+        },
         20000))
         << server.output().toStdString();
-    QTcpSocket next;
-    ASSERT_TRUE(next.bind(QHostAddress(QStringLiteral("127.0.0.3"))));
-    next.connectToHost(QHostAddress::LocalHost, 4480);
-    ASSERT_TRUE(next.waitForConnected(5000));
-    const QByteArray after = testsupport::MakeBundle(8, 200000);
-    next.write(testsupport::WireUpload(QStringLiteral("after"), after));
-    while (next.bytesToWrite() > 0)
-        ASSERT_TRUE(next.waitForBytesWritten(5000));
-    ASSERT_TRUE(server.waitForOutput(QStringLiteral("已保存:after(127.0.0.3):"), 20000))
-        << server.output().toStdString();
-    QStringList stored = StoredBundles(dir);
-    ASSERT_EQ(stored.size(), 2) << stored.join(' ').toStdString();
-    stored.sort();
-    EXPECT_EQ(dir.read("StuFile/" + stored[0].toStdString()), after);
-    EXPECT_EQ(dir.read("StuFile/" + stored[1].toStdString()), bundle);
+    EXPECT_TRUE(std::all_of(sockets.begin(), sockets.end(), StillOpen));
+    EXPECT_FALSE(server.output().contains(QStringLiteral("让出连接"))) << server.output().toStdString();
     EXPECT_EQ(server.terminate(), 0);
 }
 

@@ -359,3 +359,83 @@ TEST(ServerLoad, StalledUploadsAreDroppedAndGiveTheirMemoryBack) {
     for (const auto& socket : idle)
         EXPECT_EQ(socket->state(), QAbstractSocket::ConnectedState);
 }
+
+// A classroom behind one address (a router, a terminal server): every
+// student's Morvane is served, whether all upload at once as they connect
+// or first hold their links idle, as Morvane does, and upload later.
+TEST(ServerLoad, TwentyStudentsBehindOneAddressAreAllStored) {
+    constexpr int kStudents = 20;
+    const struct {
+        const char* what;
+        bool idleFirst;
+    } cases[] = {
+        { "uploading as they connect", false },
+        { "holding their links idle, then each uploading", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir programDir;
+        Server window(ServerOptions { programDir.qpath(), 50 });
+        const auto* count = window.findChild<QLabel*>(QStringLiteral("labelConnectL"));
+        constexpr quint32 kRouter = 0x7F000309u;
+
+        std::atomic<int> connected { 0 };
+        std::atomic<bool> go { !c.idleFirst };
+        std::atomic<int> finished { 0 };
+        std::atomic<int> receipts { 0 };
+        std::vector<std::thread> threads;
+        for (int s = 0; s < kStudents; ++s) {
+            threads.emplace_back([&, s] {
+                const int fd = ConnectFrom(kRouter);
+                if (fd >= 0) {
+                    ++connected;
+                    go.wait(false);
+                    const QByteArray wire = WireUpload(
+                        QStringLiteral("student%1").arg(s), MakeBundle(static_cast<quint64>(100 + s), 20000));
+                    // Until the receipt has come: keep-alives and it.
+                    const timeval limit = { 10, 0 };
+                    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+                    const QByteArray receipt = testsupport::WireReceipt(QStringLiteral("student%1").arg(s));
+                    QByteArray heard;
+                    if (SendAll(fd, wire.constData(), wire.size())) {
+                        char piece[4096];
+                        for (ssize_t got;
+                             !heard.contains(receipt) && (got = recv(fd, piece, sizeof piece, 0)) > 0;)
+                            heard.append(piece, got).replace(testsupport::WireKeepAlive(), QByteArray());
+                    }
+                    if (heard.contains(receipt))
+                        ++receipts;
+                    close(fd);
+                }
+                ++finished;
+            });
+        }
+        if (c.idleFirst) {
+            // All twenty links held at once, as the window shows.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return connected == kStudents && count->text() == QString::number(kStudents); }, 10000))
+                << "connected " << connected << ", window shows " << count->text().toStdString();
+            go = true;
+            go.notify_all();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return finished == kStudents; }, 30000));
+        go = true;
+        go.notify_all();
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(receipts, kStudents);
+        const QStringList stored = QDir(programDir.qpath() + QStringLiteral("/StuFile"))
+                                       .entryList({ QStringLiteral("student*_127.0.3.9_*.3d") }, QDir::Files);
+        EXPECT_EQ(stored.size(), kStudents) << stored.join(' ').toStdString();
+        for (int s = 0; s < kStudents; ++s) {
+            const QStringList mine = stored.filter(QRegularExpression(QStringLiteral("^student%1_").arg(s)));
+            ASSERT_EQ(mine.size(), 1) << s;
+            QFile file(programDir.qpath() + QStringLiteral("/StuFile/") + mine[0]);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll() == MakeBundle(static_cast<quint64>(100 + s), 20000)) << s;
+        }
+        const QString log = window.findChild<QTextEdit*>(QStringLiteral("textEdit"))->toPlainText();
+        EXPECT_FALSE(log.contains(QStringLiteral("拒绝连接"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("让出连接"))) << log.toStdString();
+    }
+}

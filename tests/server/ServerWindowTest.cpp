@@ -450,46 +450,28 @@ TEST_F(ServerWindow, ChosenFolderIsListedAtOnceAndReceivesTheNextBundle) {
     EXPECT_FALSE(QDir(StuFile()).exists());
 }
 
-// A flood of connections from one address and an upload that trickles in
-// from another, while a student on a slow but honest network uploads: the
-// address gets its 8 connections and every further one is closed at once,
-// said once; the trickle is dropped when it falls behind the slowest pace;
-// the student's bundle, which takes longer than that grace, arrives whole.
-// The student's keep-alives, every 50 ms, are the test's clock.
-TEST_F(ServerWindow, AFloodFromOneAddressAndATrickleFromAnotherLeaveTheStudentServed) {
+// Many connections from one address and an upload that trickles in from
+// another, while a student on a slow but honest network uploads: every
+// connection of the address is taken (a classroom behind one router is one
+// address), none is refused; the trickle is dropped when it falls behind the
+// slowest pace; the student's bundle, which takes longer than that grace,
+// arrives whole. The student's keep-alives, every 50 ms, are the test's
+// clock.
+TEST_F(ServerWindow, ManyLinksFromOneAddressAndATrickleFromAnotherLeaveTheStudentServed) {
     ServerOptions options { m_programDir.qpath(), 50, 50 };
     options.uploadGraceMs = 1000;
     options.minUploadBytesPerSecond = 10000;
-    options.refusalLogMs = 2000;
     Server window(options);
     window.show();
     auto student = ConnectFrom(window, QStringLiteral("127.0.0.2"));
     auto trickle = ConnectFrom(window, QStringLiteral("127.0.0.4"));
 
+    constexpr int kShared = 40;
     std::vector<std::unique_ptr<QTcpSocket>> flood;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < kShared; ++i)
         flood.push_back(ConnectFrom(window, QStringLiteral("127.0.0.3")));
-    QElapsedTimer floodTime;
-    floodTime.start();
-    std::vector<std::unique_ptr<QTcpSocket>> refused;
-    for (int i = 0; i < 40; ++i) {
-        refused.push_back(std::make_unique<QTcpSocket>());
-        ASSERT_TRUE(refused.back()->bind(QHostAddress(QStringLiteral("127.0.0.3"))));
-        refused.back()->connectToHost(QHostAddress::LocalHost, Server::kPort);
-    }
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return std::all_of(refused.begin(), refused.end(),
-                [](const auto& socket) { return socket->state() == QAbstractSocket::UnconnectedState; });
-        },
-        10000))
-        << "connections over the address's cap were kept";
-    const QString refusal = QStringLiteral("拒绝连接:127.0.0.3:同一地址的连接已达上限(8个)\n");
-    if (floodTime.elapsed() < options.refusalLogMs) {
-        EXPECT_EQ(Log(window).count(refusal), 1) << Log(window).toStdString();
-    }
-    EXPECT_EQ(Log(window).count(QStringLiteral("拒绝连接:")), Log(window).count(refusal));
-    EXPECT_EQ(window.ClientCount(), 10);
+    EXPECT_EQ(window.ClientCount(), kShared + 2);
+    EXPECT_FALSE(Log(window).contains(QStringLiteral("拒绝连接:"))) << Log(window).toStdString();
 
     // 40,000 bytes at a piece of 1,000 per tick: 20,000 a second for 2 s,
     // against 10,000 a second after 1 s. The trickle brings 20 a second.
@@ -530,30 +512,16 @@ TEST_F(ServerWindow, AFloodFromOneAddressAndATrickleFromAnotherLeaveTheStudentSe
         << Log(window).toStdString();
     EXPECT_EQ(QDir(StuFile()).entryList(QDir::Files | QDir::Hidden), QStringList { stored });
 
-    // The flood's connections that were taken stay, as any idle simulator.
-    ASSERT_TRUE(WaitForCount(window, QStringLiteral("9")));
+    // The address's connections stay, as any idle simulator.
+    ASSERT_TRUE(WaitForCount(window, QString::number(kShared + 1)));
     for (const auto& socket : flood)
         EXPECT_EQ(socket->state(), QAbstractSocket::ConnectedState);
     const QTableWidget* list = Child<QTableWidget>(window, "list");
     ASSERT_EQ(list->rowCount(), 2);
     EXPECT_EQ(Cell(list, 0, 0), QStringLiteral("127.0.0.2"));
     EXPECT_EQ(Cell(list, 1, 0), QStringLiteral("127.0.0.3"));
-    EXPECT_EQ(Cell(list, 1, 1), QStringLiteral("8"));
-
-    // Once the interval is over, the address's refusals are said again;
-    // every connection over the cap is still closed at once.
-    int keptOpen = 0;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            QTcpSocket again;
-            again.bind(QHostAddress(QStringLiteral("127.0.0.3")));
-            again.connectToHost(QHostAddress::LocalHost, Server::kPort);
-            if (!QTest::qWaitFor([&] { return again.state() == QAbstractSocket::UnconnectedState; }, 2000))
-                ++keptOpen;
-            return Log(window).count(refusal) == 2;
-        },
-        options.refusalLogMs + 10000));
-    EXPECT_EQ(keptOpen, 0) << "connections over the address's cap were kept open";
+    EXPECT_EQ(Cell(list, 1, 1), QString::number(kShared));
+    EXPECT_FALSE(Log(window).contains(QStringLiteral("拒绝连接:"))) << Log(window).toStdString();
 }
 
 TEST_F(ServerWindow, OverlongUploadIsLoggedAndItsConnectionClosed) {
@@ -707,4 +675,96 @@ TEST_F(ServerWindow, AcceptingGoesOnOnceDescriptorsAreFreeAgain) {
     }
     for (int client : clients)
         close(client);
+}
+
+namespace {
+
+// Lowers the process's descriptor limit until the window has room for
+// `cap` connections; the old limit comes back with it.
+class RoomFor {
+public:
+    RoomFor(const Server& window, int cap) {
+        getrlimit(RLIMIT_NOFILE, &m_old);
+        for (rlim_t soft = 64; soft < m_old.rlim_max && window.ConnectionCap() != cap; ++soft) {
+            const rlimit lowered { soft, m_old.rlim_max };
+            setrlimit(RLIMIT_NOFILE, &lowered);
+        }
+    }
+    ~RoomFor() { setrlimit(RLIMIT_NOFILE, &m_old); }
+
+private:
+    rlimit m_old {};
+};
+
+} // namespace
+
+// A full server takes every new connection in the place of an idle one of
+// the address holding the most (its own first), the one silent longest; an
+// upload keeps its place; a connection that has gone makes room at once,
+// before the next update clears it away. The log says once which address
+// gave connections up, and why.
+TEST_F(ServerWindow, AFullServerMakesRoomFromTheAddressHoldingTheMost) {
+    ServerOptions options { m_programDir.qpath(), kNoUpdates, 50 };
+    Server window(options);
+    const RoomFor room(window, 4);
+    ASSERT_EQ(window.ConnectionCap(), 4);
+    // Whether the connection is still served: a keep-alive comes.
+    const auto served = [](QTcpSocket& socket) {
+        socket.readAll();
+        return QTest::qWaitFor([&] { return socket.bytesAvailable() >= 46; }, 5000);
+    };
+    const auto closed = [](QTcpSocket& socket) {
+        return QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
+    };
+
+    auto a = ConnectFrom(window, QStringLiteral("127.0.0.1"));
+    auto b1 = ConnectFrom(window, QStringLiteral("127.0.0.3"));
+    auto b2 = ConnectFrom(window, QStringLiteral("127.0.0.3"));
+    auto b3 = ConnectFrom(window, QStringLiteral("127.0.0.3"));
+    // b3 is uploading; b2 spoke after b1.
+    const QByteArray bundle = MakeBundle(40, 9000);
+    const QByteArray wire = WireUpload(QStringLiteral("uploading"), bundle);
+    b3->write(wire.left(wire.size() / 2));
+    b2->write(WireUpload(QStringLiteral("earlier"), MakeBundle(41, 700)));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QDir(StuFile()).entryList({ QStringLiteral("earlier_*") }).size() == 1; }, 5000));
+
+    // A student from a new address: b1 makes room.
+    auto c = ConnectFrom(window, QStringLiteral("127.0.0.5"));
+    ASSERT_TRUE(closed(*b1));
+    EXPECT_TRUE(served(*a));
+    EXPECT_TRUE(served(*b2));
+    EXPECT_TRUE(served(*c));
+    const QString givenWay = QStringLiteral(
+        "让出连接:127.0.0.3(1个):连接总数已达上限(4个),连接最多的地址空闲最久的连接让给了新连接\n");
+    EXPECT_EQ(Log(window).count(givenWay), 1) << Log(window).toStdString();
+    EXPECT_TRUE(Log(window).startsWith(QStringLiteral("连接:127.0.0.5\n") + givenWay))
+        << Log(window).toStdString();
+    EXPECT_FALSE(Log(window).contains(QStringLiteral("断开:127.0.0.3"))) << Log(window).toStdString();
+
+    // a goes; its receiver stays listed until the next update, but its
+    // place is free: the next student takes it, and nobody gives way.
+    a->disconnectFromHost();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Log(window).startsWith(QStringLiteral("断开:127.0.0.1\n")); }, 5000));
+    auto d = ConnectFrom(window, QStringLiteral("127.0.0.6"));
+    EXPECT_TRUE(served(*b2));
+    EXPECT_TRUE(served(*d));
+
+    // One more from 127.0.0.3 takes the place of its own idle b2, not
+    // that of the upload, and is not logged line by line.
+    auto b4 = ConnectFrom(window, QStringLiteral("127.0.0.3"));
+    ASSERT_TRUE(closed(*b2));
+    EXPECT_TRUE(served(*b4));
+    EXPECT_TRUE(served(*c));
+    EXPECT_TRUE(served(*d));
+    EXPECT_EQ(Log(window).count(QStringLiteral("连接:127.0.0.3\n")), 3) << Log(window).toStdString();
+    // Said once a minute.
+    EXPECT_EQ(Log(window).count(QStringLiteral("让出连接:")), 1) << Log(window).toStdString();
+    b3->write(wire.mid(wire.size() / 2));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QDir(StuFile()).entryList({ QStringLiteral("uploading_127.0.0.3_*.3d") }).size() == 1; },
+        5000))
+        << Log(window).toStdString();
+    EXPECT_TRUE(served(*b3));
 }

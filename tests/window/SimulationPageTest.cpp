@@ -1724,6 +1724,14 @@ TEST_F(ClassroomPage, TheRunsBundleReachesClassServerAndRunsTheSameRunWhenLoaded
     Upload(InFolder("Temp/temp.3d"), QStringLiteral("Ann2"));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return Stored(QStringLiteral("Ann2_127.0.0.1_*.3d")).size() == 1; }, 10000));
+    // The server closed it (to make room for another connection, or it
+    // was started again): the same.
+    m_server.reset();
+    m_server = std::make_unique<Server>(m_options);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Connected(); }, 5000));
+    Upload(InFolder("Temp/temp.3d"), QStringLiteral("Ann5"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Stored(QStringLiteral("Ann5_127.0.0.1_*.3d")).size() == 1; }, 10000));
 
     // The server gone: the student is told the result was not submitted.
     CConfig::Instance().CloseConnection();
@@ -1732,7 +1740,8 @@ TEST_F(ClassroomPage, TheRunsBundleReachesClassServerAndRunsTheSameRunWhenLoaded
     Upload(InFolder("Temp/temp.3d"), QStringLiteral("Ann3"));
     ASSERT_TRUE(m_watcher.WaitForMessages(messages + 1, 10000));
     EXPECT_EQ(m_watcher.Messages().back(),
-        QStringLiteral("The teacher's server cannot be reached: the result was not submitted."));
+        QStringLiteral("The teacher's server cannot be reached: it may be busy, or out of reach. The result "
+                       "was not submitted; try again in a moment, or change the address."));
     // From that message the student corrects the address, in the dialog of
     // the start, and the result goes out without a restart.
     m_watcher.AnswerBoxesWith({ QStringLiteral("Change the address") });
