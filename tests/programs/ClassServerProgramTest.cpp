@@ -344,6 +344,79 @@ TEST(ClassServerProgram, StudentsAreStoredDuringAnIdleFloodBeyondItsDescriptorLi
     EXPECT_EQ(server.terminate(), 0);
 }
 
+// Under a descriptor limit of 256, connections from many addresses: the
+// server keeps no more than it can also store a bundle for, so every
+// connection it holds can upload at once, and all of them are stored.
+TEST(ClassServerProgram, EveryConnectionItHoldsUnderItsDescriptorLimitCanUploadAtOnce) {
+    RaiseOwnDescriptorLimit();
+    TempDir dir;
+    Program server(Install(dir, "ClassServer"), dir.path(), [] { LimitDescriptors(256, 256); });
+    ASSERT_TRUE(server.waitForOutput(QStringLiteral("监听端口:4480"))) << server.output().toStdString();
+
+    constexpr int kConnections = 200;
+    std::vector<int> sockets;
+    for (int c = 0; c < kConnections; ++c) {
+        const std::vector<int> one = ConnectMany(0x7F000301u + c, 1);
+        ASSERT_EQ(one.size(), 1u) << c;
+        sockets.push_back(one[0]);
+    }
+    const auto closeAll = qScopeGuard([&] {
+        for (int fd : sockets)
+            close(fd);
+    });
+    ASSERT_TRUE(server.waitForOutput(
+        [](const QString& output) {
+            return Count(output, QStringLiteral(R"(^连接:127\.0\.3\.)")) == kConnections;
+        },
+        20000))
+        << server.output().toStdString();
+    const QRegularExpressionMatch full
+        = QRegularExpression(QStringLiteral(R"(连接总数已达上限\((\d+)个\))")).match(server.output());
+    ASSERT_TRUE(full.hasMatch()) << server.output().toStdString();
+    const int cap = full.captured(1).toInt();
+    ASSERT_GT(cap, 0);
+    ASSERT_LT(cap, kConnections);
+    std::vector<int> held;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            held.clear();
+            std::copy_if(sockets.begin(), sockets.end(), std::back_inserter(held), StillOpen);
+            return int(held.size()) == cap;
+        },
+        5000))
+        << held.size() << " of " << cap;
+
+    // Each sends half its bundle; then all are under way at once, each
+    // with its part file ...
+    std::vector<QByteArray> wires;
+    for (size_t i = 0; i < held.size(); ++i) {
+        wires.push_back(testsupport::WireUpload(
+            QStringLiteral("held%1").arg(i), testsupport::MakeBundle(300 + i, 50000)));
+        ASSERT_TRUE(SendAll(held[i], wires[i].left(wires[i].size() / 2))) << i;
+    }
+    const auto parts = [&] {
+        return QDir(dir.qpath() + QStringLiteral("/StuFile"))
+            .entryList({ QStringLiteral(".receiving-*") }, QDir::Files | QDir::Hidden)
+            .size();
+    };
+    EXPECT_TRUE(server.waitForOutput(
+        [&](const QString& output) { return parts() == cap || output.contains(QStringLiteral("写入失败")); },
+        20000));
+    // ... and sends the rest.
+    for (size_t i = 0; i < held.size(); ++i)
+        ASSERT_TRUE(SendAll(held[i], wires[i].mid(wires[i].size() / 2))) << i;
+    ASSERT_TRUE(server.waitForOutput(
+        [&](const QString& output) {
+            return Count(output, QStringLiteral(R"(^已保存:held\d+\()")) == cap
+                || output.contains(QStringLiteral("写入失败"));
+        },
+        30000));
+    EXPECT_FALSE(server.output().contains(QStringLiteral("写入失败"))) << server.output().toStdString();
+    EXPECT_EQ(StoredBundles(dir).size(), cap);
+    EXPECT_TRUE(server.running());
+    EXPECT_EQ(server.terminate(), 0);
+}
+
 // Started from a shell whose soft descriptor limit is 256, the server
 // raises it as far as the hard limit lets it, and holds 300 connections
 // from as many addresses, none closed to make room.

@@ -47,13 +47,16 @@ protected:
 
     // Connects a test client and puts a receiver on the accepted end.
     std::unique_ptr<QTcpSocket> Connect(int keepAliveMs = 2500, int stallTimeoutMs = 60000) {
+        return Connect(ReceiverOptions { m_dir.qpath(), keepAliveMs, stallTimeoutMs });
+    }
+
+    std::unique_ptr<QTcpSocket> Connect(const ReceiverOptions& options) {
         auto client = std::make_unique<QTcpSocket>();
         client->connectToHost(QHostAddress::LocalHost, m_listener.serverPort());
         EXPECT_TRUE(client->waitForConnected(5000));
         EXPECT_TRUE(QTest::qWaitFor([this] { return m_listener.hasPendingConnections(); }, 5000));
         QTcpSocket* accepted = m_listener.nextPendingConnection();
-        m_receiver = std::make_unique<CClient>(
-            accepted, &m_folder, nullptr, ReceiverOptions { m_dir.qpath(), keepAliveMs, stallTimeoutMs });
+        m_receiver = std::make_unique<CClient>(accepted, &m_folder, nullptr, options);
         // Connected after the receiver's own handler, so it counts the reads
         // the receiver has done.
         m_reads = 0;
@@ -319,6 +322,40 @@ TEST_F(CClientTest, OnlySilenceInTheMiddleOfAnUploadDropsItAndThatIsLoggedOnce) 
     EXPECT_EQ(
         m_log, QStringList { QStringLiteral("断开:127.0.0.1:上传中断,0.6秒未收到数据,未收完的文件已删除") });
     EXPECT_EQ(Entries().size(), 1) << Entries().join(' ').toStdString();
+}
+
+// An upload's pace is timed from its first byte to its last, and only
+// then: a simulator that stays connected after its bundle is stored, idle
+// for many times the grace, is not cut off as too slow, and its next
+// bundle has its own grace. The keep-alives, every 30 ms, are the test's
+// clock.
+TEST_F(CClientTest, AStoredUploadsPaceEndsWithIt) {
+    constexpr int kTickMs = 30;
+    constexpr int kGraceMs = 300;
+    ReceiverOptions options { m_dir.qpath(), kTickMs };
+    options.uploadGraceMs = kGraceMs;
+    options.minUploadBytesPerSecond = 1 << 20;
+    auto client = Connect(options);
+    for (int bundle = 0; bundle < 2; ++bundle) {
+        SCOPED_TRACE(bundle);
+        const QString name = QStringLiteral("paced%1").arg(bundle);
+        // In two pieces, so the upload is under way between reads.
+        const QByteArray wire = WireUpload(name, MakeBundle(60 + bundle, 4000));
+        const int reads = m_reads;
+        Send(*client, wire.left(wire.size() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_reads > reads; }, 5000));
+        Send(*client, wire.mid(wire.size() / 2));
+        ASSERT_EQ(NextReceipt(*client), testsupport::WireReceipt(name)) << m_log.join(' ').toStdString();
+        // Idle for three times the grace.
+        for (int tick = 0; tick < 3 * kGraceMs / kTickMs; ++tick)
+            ASSERT_TRUE(NextKeepAlive(*client))
+                << "keep-alive " << tick << ": " << m_log.join(' ').toStdString();
+        EXPECT_EQ(client->state(), QAbstractSocket::ConnectedState);
+        EXPECT_EQ(m_receiver->m_nAlive, 1);
+    }
+    EXPECT_EQ(m_log.filter(QStringLiteral("已保存:")).size(), 2) << m_log.join(' ').toStdString();
+    EXPECT_TRUE(m_log.filter(QStringLiteral("上传太慢")).isEmpty()) << m_log.join(' ').toStdString();
+    EXPECT_EQ(m_log.size(), 2) << m_log.join(' ').toStdString();
 }
 
 // The receiver's own pace, as it runs in the classroom: an upload has its
