@@ -115,6 +115,11 @@ bool CRobotProgram::LoadProgram(const std::string& path, int robot) {
         Report(m_strChosenPath, "not loaded", "the robot number " + std::to_string(robot) + " is not valid");
         return false;
     }
+    // A copy that holds no program (its load was told why) is not loaded
+    // again at the start of a run: it would only be told once more, as no
+    // library.
+    if (m_bCopyEmpty && path == m_strLastCopy)
+        return false;
     while (m_tempDllNames.size() <= static_cast<std::size_t>(robot))
         NewTempDllName();
     const std::string previous = m_strLastCopy;
@@ -139,9 +144,11 @@ bool CRobotProgram::LoadProgram(const std::string& path, int robot) {
         // next run reloads the robot from its copy.
         std::string ignored;
         WriteCopy(copy, std::string(), ignored);
+        m_bCopyEmpty = true;
         Report(m_strChosenPath, "not loaded", reason);
         return false;
     }
+    m_bCopyEmpty = false;
 
     auto host = std::make_unique<RobotHostProcess>();
     if (!host->Start(platform::InProgramDir(kHostExecutable), copy, kLoadTimeLimit, reason)) {

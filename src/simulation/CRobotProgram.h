@@ -108,8 +108,9 @@ public:
     // The program file last loaded successfully; empty when none.
     const std::string& GetProgramPath() const { return m_strProgramPath; }
     // The private copy that the last load wrote (an empty file when that
-    // load failed): the start of every run reloads the program from it.
-    // Empty before the first load.
+    // load could not copy the program): the start of every run reloads the
+    // program from it, but for an empty one, which loads nothing and is not
+    // told again. Empty before the first load.
     const std::string& GetLastCopy() const { return m_strLastCopy; }
 
     // Longest time one exchange may take before the program counts as hung.
@@ -128,6 +129,8 @@ private:
     std::string m_strProgramPath;
     std::string m_strChosenPath;
     std::string m_strLastCopy;
+    // The last load could not copy the program: its copy holds none.
+    bool m_bCopyEmpty = false;
     bool m_bLoaded = false;
     int m_nRobot = 0;
     std::unique_ptr<RobotHostProcess> m_host;

@@ -2,6 +2,7 @@
 
 #include "platform/ProgramDir.h"
 #include "support/FdCapture.h"
+#include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sys/prctl.h>
@@ -407,19 +409,54 @@ TEST(RobotProgram, ACheckTellsWhatIsWrongWithAProgramAndLeavesNoCopy) {
     fs::remove(text);
 }
 
-TEST(RobotProgram, AnUnreadableProgramLeavesNoEarlierOneToRun) {
-    LoadedProgram p;
-    ASSERT_TRUE(p.program.LoadProgram(kScripted, 0));
-    const std::string copy = p.program.GetTempDllNames()[0];
+// A program that cannot be copied to run from (its file cannot be read, a
+// full disk has no room for the copy) is told once, when it is loaded; the
+// start of each run, which reloads the robot from its copy, neither brings
+// an earlier program back nor tells it again.
+TEST(RobotProgram, AProgramThatCannotBeCopiedIsToldOnceAndLeavesNoEarlierOneToRun) {
+    struct Case {
+        const char* what;
+        std::string program;
+        rlim_t sizeLimit; // 0: none
+        std::string reason; // after the copy's path, where it is written
+        bool copyNamed;
+    };
+    const std::vector<Case> cases = {
+        { "unreadable", std::string(MORVANE_TEST_PROGRAM_DIR) + "/missing.so", 0,
+            "cannot read the file (No such file or directory)", false },
+        { "full disk", TestProgram("minimal"), 4096, " (File too large)", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadedProgram p;
+        ASSERT_TRUE(p.program.LoadProgram(kScripted, 0));
+        const std::string copy = p.program.GetTempDllNames()[0];
 
-    FdCapture error(STDERR_FILENO);
-    EXPECT_FALSE(p.program.LoadProgram(std::string(MORVANE_TEST_PROGRAM_DIR) + "/missing.so", 0));
-    EXPECT_FALSE(p.program.IsLoaded());
-    // Nor does the start of the next run, which reloads the robot from its
-    // copy, bring the earlier program back.
-    EXPECT_FALSE(p.program.LoadProgram(copy, 0));
-    EXPECT_FALSE(p.program.IsLoaded());
-    EXPECT_NE(error.Text().find("not a loadable program library"), std::string::npos);
+        FdCapture error(STDERR_FILENO);
+        {
+            std::optional<testsupport::FileSizeLimit> full;
+            if (c.sizeLimit)
+                full.emplace(c.sizeLimit);
+            EXPECT_FALSE(p.program.LoadProgram(c.program, 0));
+        }
+        EXPECT_FALSE(p.program.IsLoaded());
+        for (int run = 0; run < 2; ++run) {
+            EXPECT_FALSE(p.program.LoadProgram(copy, 0));
+            EXPECT_FALSE(p.program.IsLoaded());
+        }
+        const std::string reason = c.copyNamed
+            ? "cannot write its private copy " + platform::InProgramDir(copy).string() + c.reason
+            : c.reason;
+        EXPECT_EQ(error.Text(), "Robot 1: program \"" + c.program + "\" not loaded: " + reason + "\n");
+
+        // With room again, the program chosen once more runs, and so it does
+        // from its copy.
+        if (c.sizeLimit) {
+            EXPECT_TRUE(p.program.LoadProgram(c.program, 0));
+            EXPECT_TRUE(p.program.LoadProgram(copy, 0));
+            EXPECT_TRUE(p.program.IsLoaded());
+        }
+    }
 }
 
 TEST(RobotProgram, EachRobotAndEachLoadHasItsOwnStaticData) {
