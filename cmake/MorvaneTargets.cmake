@@ -24,6 +24,10 @@ endfunction()
 # runs the whole program in one process, as a developer runs it: no case may
 # depend on running alone or on what ran before it. WHOLE_TIMEOUT (600 s by
 # default) applies to it; GUI programs run whole on a display of their own.
+# The default allows for a busy two-core machine, where a whole run can take
+# several times as long as on a quiet one: a program whose whole run takes
+# more than a minute on a quiet machine is split (see tests/window) or given
+# a WHOLE_TIMEOUT of ten times its run.
 function(morvane_test name)
     cmake_parse_arguments(ARG "GUI;QT" "TIMEOUT;WHOLE_TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})

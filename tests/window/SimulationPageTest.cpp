@@ -1851,6 +1851,10 @@ TEST_F(ClassroomPage, TheUploadTakesAnyBundleWithAResultAndARobotUnderAPlainName
 }
 
 int main(int argc, char** argv) {
+    // Which of the cases this program runs (see CMakeLists.txt); a filter
+    // given on the command line or in GTEST_FILTER takes their place.
+    if (!std::getenv("GTEST_FILTER"))
+        GTEST_FLAG_SET(filter, MORVANE_SIMULATION_CASES);
     testing::InitGoogleTest(&argc, argv);
     // A program folder of this process's own: the build's models, pictures
     // and RobotHost, a set-up file and settings of its own, and a working
