@@ -360,17 +360,17 @@ void CRobApp::TakeLoadedRobot(bool loaded) {
     ShowRobot(false);
 }
 
-std::vector<const CModel*> CRobApp::IdleMotors() {
+std::vector<IdleMotorPart> CRobApp::IdleMotors() {
     if (!IsBusy()) {
         m_lastIdleMotors.clear();
-        for (const CModel* motor : IdleMotorParts(m_edit.m_vecAllParts))
-            m_lastIdleMotors.emplace_back(const_cast<CModel*>(motor));
+        for (const IdleMotorPart& motor : IdleMotorParts(m_edit.m_vecAllParts))
+            m_lastIdleMotors.push_back({ const_cast<CModel*>(motor.motor), motor.reasons });
     }
-    std::vector<const CModel*> idle;
+    std::vector<IdleMotorPart> idle;
     const std::vector<osg::ref_ptr<CModel>>& parts = m_edit.m_vecAllParts;
-    for (const osg::observer_ptr<CModel>& motor : m_lastIdleMotors) {
+    for (const auto& [motor, reasons] : m_lastIdleMotors) {
         if (motor.valid() && std::find(parts.begin(), parts.end(), motor.get()) != parts.end())
-            idle.push_back(motor.get());
+            idle.push_back({ motor.get(), reasons });
     }
     return idle;
 }

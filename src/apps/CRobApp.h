@@ -4,6 +4,7 @@
 #include "apps/SEditState.h"
 #include "elements/PartContext.h"
 #include "simulation/CThread.h"
+#include "simulation/RobotBuilderFile.h"
 
 #include <QObject>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <osg/ref_ptr>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class CConfig;
@@ -65,10 +67,10 @@ public:
     // Reports the part count to the status bar.
     void ShowObjCount();
     const std::vector<osg::ref_ptr<CModel>>& GetPartList() const { return m_edit.m_vecAllParts; }
-    // The motors that would drive no wheel in a run (IdleMotorParts), in
-    // part order, carried parts where they are carried. While a file is read
-    // or written, the answer of the last time before.
-    std::vector<const CModel*> IdleMotors();
+    // The motors that would turn nothing in a run, and why (IdleMotorParts),
+    // in part order, carried parts where they are carried. While a file is
+    // read or written, the answer of the last time before.
+    std::vector<IdleMotorPart> IdleMotors();
     const SEditState& GetEditState() const { return m_edit; }
     const PartContextPtr& GetPartContext() const { return m_pPartContext; }
 
@@ -239,5 +241,5 @@ private:
     // The robot stood on the floor when the turn under way began.
     bool m_bTurnFromFloor = false;
     // The motors IdleMotors found the last time it could look.
-    std::vector<osg::observer_ptr<CModel>> m_lastIdleMotors;
+    std::vector<std::pair<osg::observer_ptr<CModel>, unsigned>> m_lastIdleMotors;
 };

@@ -188,6 +188,7 @@ int CRob::ReadParts(const RobotFileData& file, std::atomic<int>* progress, int i
         }
         AddPart(motor.get(), p.m_vPos, p.m_qRot, p.m_nId);
         m_vecMotors.push_back(motor);
+        m_vecMotorFileRotations.push_back(p.m_qRot);
     }
 
     for (const SRobotFilePart& p : file.m_vecWheels) {
@@ -312,11 +313,16 @@ void CRob::JoinWheels() {
         motor->SetJoinedWheelId(-1);
 }
 
-std::vector<int> CRob::IdleMotors() const {
-    std::vector<int> idle;
+std::vector<IdleMotor> CRob::IdleMotors() const {
+    std::vector<IdleMotor> idle;
+    const double portLimit = m_pParts->Constants().portLimit;
     for (std::size_t i = 0; i < m_vecMotors.size(); ++i) {
-        if (!m_vecMotors[i]->GetJoint())
-            idle.push_back(int(i));
+        const CMotor& motor = *m_vecMotors[i];
+        // Its turn within the robot is the one it has in the file, however
+        // the robot stands.
+        const osg::Quat rotation = i < m_vecMotorFileRotations.size() ? m_vecMotorFileRotations[i] : osg::Quat();
+        if (const unsigned reasons = IdleReasons(motor.GetJoint() != nullptr, rotation, motor.GetPort(), portLimit))
+            idle.push_back({ int(i), reasons });
     }
     return idle;
 }
@@ -726,6 +732,7 @@ void CRob::Clear() {
     m_vecBricks.clear();
     m_vecWheels.clear();
     m_vecMotors.clear();
+    m_vecMotorFileRotations.clear();
     m_vecSensors.clear();
     m_vecLights.clear();
     m_pTrailPoints = nullptr;

@@ -6,6 +6,7 @@
 #include "physics/Joint.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/Transform.h"
+#include "simulation/IdleMotor.h"
 #include "simulation/RobotLoadFault.h"
 
 #include <osg/Array>
@@ -168,10 +169,11 @@ public:
     const std::vector<osg::ref_ptr<CBrick>>& GetBricks() const { return m_vecBricks; }
     const std::vector<osg::ref_ptr<CWheel>>& GetWheels() const { return m_vecWheels; }
     const std::vector<osg::ref_ptr<CMotor>>& GetMotors() const { return m_vecMotors; }
-    // The motors that turn no wheel (no wheel was joined to the shaft, or
-    // it could not be held there), by their place in GetMotors(); known
+    // The motors that turn nothing, by their place in GetMotors(), and why:
+    // no wheel was joined to the shaft or it could not be held there, the
+    // shaft does not lie across the robot, or the port is not wired; known
     // once the robot is in the world.
-    std::vector<int> IdleMotors() const;
+    std::vector<IdleMotor> IdleMotors() const;
     const std::vector<osg::ref_ptr<CSensor>>& GetSensors() const { return m_vecSensors; }
     const std::vector<osg::ref_ptr<CColoredLight>>& GetLights() const { return m_vecLights; }
     // The fixed joints and the free wheels' hinges (a motor owns its own).
@@ -234,6 +236,8 @@ private:
     RobotRuleBreak m_ruleBreak;
     osg::BoundingBox m_robotBox;
     osg::Quat m_qFileRotation;
+    // Each motor's rotation in the robot file, in the order of m_vecMotors.
+    std::vector<osg::Quat> m_vecMotorFileRotations;
     // Solids, joints and probes are made.
     bool m_bInWorld = false;
     bool m_bRunning = false;

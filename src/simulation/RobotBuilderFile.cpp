@@ -181,33 +181,30 @@ std::optional<SRobotFileJoin> MotorWheelJoin(CModel& motor, CModel& wheel, const
 
 } // namespace
 
-std::vector<int> IdleMotors(const RobotFileData& data, double portLimit) {
-    std::vector<int> idle;
+std::vector<IdleMotor> IdleMotors(const RobotFileData& data, double portLimit) {
+    std::vector<IdleMotor> idle;
     std::vector<int> driven;
     for (std::size_t i = 0; i < data.m_vecMotors.size(); ++i) {
-        const int id = data.m_vecMotors[i].m_nId;
+        const SRobotFilePart& motor = data.m_vecMotors[i];
+        const int id = motor.m_nId;
         const auto join = std::find_if(data.m_vecJoinMotors.begin(), data.m_vecJoinMotors.end(),
             [id](const SRobotFileJoin& j) { return j.m_nId == id; });
         const auto wheel = join == data.m_vecJoinMotors.end()
             ? data.m_vecWheels.end()
             : std::find_if(data.m_vecWheels.begin(), data.m_vecWheels.end(),
                 [&](const SRobotFilePart& w) { return w.m_nId == join->m_nId2; });
-        bool drives = wheel != data.m_vecWheels.end()
-            && std::find(driven.begin(), driven.end(), wheel->m_nId) == driven.end();
-        if (drives) {
-            // The run turns wheels about the robot's x axis only.
-            const osg::Vec3d axle = wheel->m_qRot * osg::Vec3d(1.0, 0.0, 0.0);
-            drives = std::fabs(axle.x()) / std::max(axle.length(), 1e-12) > portLimit;
-        }
+        const bool drives = wheel != data.m_vecWheels.end()
+            && std::find(driven.begin(), driven.end(), wheel->m_nId) == driven.end()
+            && LiesAcross(wheel->m_qRot, portLimit);
         if (drives)
             driven.push_back(wheel->m_nId);
-        else
-            idle.push_back(int(i));
+        if (const unsigned reasons = IdleReasons(drives, motor.m_qRot, motor.m_nPort, portLimit))
+            idle.push_back({ int(i), reasons });
     }
     return idle;
 }
 
-std::vector<const CModel*> IdleMotorParts(const std::vector<osg::ref_ptr<CModel>>& parts) {
+std::vector<IdleMotorPart> IdleMotorParts(const std::vector<osg::ref_ptr<CModel>>& parts) {
     RobotFileData data;
     std::vector<const CModel*> motors;
     const osg::Vec3f first = !parts.empty() && parts[0] ? parts[0]->GetState().m_vPos : osg::Vec3f();
@@ -236,9 +233,9 @@ std::vector<const CModel*> IdleMotorParts(const std::vector<osg::ref_ptr<CModel>
         if (kept)
             owner->m_snap = *kept;
     }
-    std::vector<const CModel*> idle;
-    for (int index : IdleMotors(data, portLimit))
-        idle.push_back(motors[std::size_t(index)]);
+    std::vector<IdleMotorPart> idle;
+    for (const IdleMotor& motor : IdleMotors(data, portLimit))
+        idle.push_back({ motors[std::size_t(motor.index)], motor.reasons });
     return idle;
 }
 

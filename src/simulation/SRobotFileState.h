@@ -3,6 +3,7 @@
 #include "elements/CModel.h"
 #include "elements/PartContext.h"
 #include "elements/SPartOwner.h"
+#include "simulation/IdleMotor.h"
 
 #include <osg/ref_ptr>
 
@@ -50,9 +51,9 @@ struct SRobotFileState {
     SPartOwner* m_pPartOwner = nullptr;
     const CConfig* m_pConfig = nullptr;
     PartContextPtr m_pPartContext;
-    // After a save: the saved robot's motors that drive no wheel, by their
-    // place among its motors (IdleMotors).
-    std::vector<int> m_vecIdleMotors;
+    // After a save: the saved robot's motors that turn nothing in a run, by
+    // their place among its motors, and why (IdleMotors).
+    std::vector<IdleMotor> m_vecIdleMotors;
     // Why the last job failed: the fault, the errno value where the system
     // refused, and the place in the file (a model address).
     RobotFileFault m_fault = RobotFileFault::None;

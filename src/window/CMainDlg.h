@@ -26,6 +26,7 @@ class CBrickBox;
 class CConfig;
 class CEmuApp;
 class CModel;
+struct IdleMotorPart;
 class CPlaApp;
 class CProgressDlg;
 class CRobApp;
@@ -466,6 +467,10 @@ private:
     // The robot page's motors among `motors`, named as its port tree names
     // them, in part order.
     QString MotorNames(const std::vector<const CModel*>& motors) const;
+    // The idle motors' names grouped by reason, each group in the text of
+    // its key under f_ShowIdleMotors (no wheel, not across, not wired).
+    QString IdleMotorGroups(
+        const std::vector<IdleMotorPart>& idle, const char* const (&keys)[3], const QString& separator) const;
     // After a save: a box names the saved robot's motors that drive no wheel.
     void TellIdleMotorsSaved();
     // Tries the program of every row that has a robot; false, told with the

@@ -539,12 +539,21 @@ QStringList CMainDlg::IdleMotorTexts() const {
         if (!robot)
             continue;
         const QString name = QFileInfo(QString::fromLocal8Bit(robot->GetFileName().c_str())).baseName();
-        for (int index : robot->IdleMotors()) {
-            const int port = robot->GetMotors()[std::size_t(index)]->GetPort();
+        for (const IdleMotor& idle : robot->IdleMotors()) {
+            const int port = robot->GetMotors()[std::size_t(idle.index)]->GetPort();
             // Motors are numbered as the robot page's port tree numbers them.
-            texts << m_config.GetText("CMainDlg", "f_Ui_ReloadToEmuApp", "sIdleMotor")
-                         .arg(name, motor + QString::number(index + 1),
-                             ::window::PortText(port, ::window::kPortKindMotor, m_config.m_bIsE, notWired));
+            const QString motorName = motor + QString::number(idle.index + 1);
+            const QString portName
+                = ::window::PortText(port, ::window::kPortKindMotor, m_config.m_bIsE, notWired);
+            if (idle.reasons & kIdleNoWheel)
+                texts << m_config.GetText("CMainDlg", "f_Ui_ReloadToEmuApp", "sIdleMotor")
+                             .arg(name, motorName, portName);
+            if (idle.reasons & kIdleNotAcross)
+                texts << m_config.GetText("CMainDlg", "f_Ui_ReloadToEmuApp", "sIdleMotorAcross")
+                             .arg(name, motorName, portName);
+            if (idle.reasons & kIdleNotWired)
+                texts << m_config.GetText("CMainDlg", "f_Ui_ReloadToEmuApp", "sIdleMotorNotWired")
+                             .arg(name, motorName);
         }
     }
     return texts;

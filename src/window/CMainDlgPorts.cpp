@@ -155,6 +155,9 @@ void CMainDlg::f_SetPort() {
     if (lineEdit_RayDis->isHidden() || !typed)
         ray = selected->GetRayDis();
     m_pRobApp->SetPort(index, opposite, ray);
+    // A motor wired or unwired is named, or no longer, as one that turns
+    // nothing.
+    f_ShowIdleMotors();
 
     if (kind == window::kPortKindNone)
         return;

@@ -248,31 +248,53 @@ QString CMainDlg::MotorNames(const std::vector<const CModel*>& motors) const {
     return listed.join(QStringLiteral(", "));
 }
 
+QString CMainDlg::IdleMotorGroups(
+    const std::vector<IdleMotorPart>& idle, const char* const (&keys)[3], const QString& separator) const {
+    // Grouped by reason, in the order of the keys: no wheel, not across the
+    // robot, not wired.
+    static constexpr unsigned kReasons[3] = { kIdleNoWheel, kIdleNotAcross, kIdleNotWired };
+    QStringList groups;
+    for (std::size_t k = 0; k < 3; ++k) {
+        std::vector<const CModel*> motors;
+        for (const IdleMotorPart& motor : idle) {
+            if (motor.reasons & kReasons[k])
+                motors.push_back(motor.motor);
+        }
+        const QString names = MotorNames(motors);
+        if (!names.isEmpty())
+            groups << m_config.GetText("CMainDlg", "f_ShowIdleMotors", keys[k]).arg(names);
+    }
+    return groups.join(separator);
+}
+
 void CMainDlg::f_ShowIdleMotors() {
-    const std::vector<const CModel*> idle = m_pRobApp->IdleMotors();
-    const QString names = MotorNames(idle);
-    m_pIdleMotorsLabel->setText(
-        names.isEmpty() ? QString() : m_config.GetText("CMainDlg", "f_ShowIdleMotors", "s").arg(names));
-    m_pIdleMotorsLabel->setVisible(CurrentPage() == RobotPage && !names.isEmpty());
+    static constexpr const char* kKeys[3] = { "s", "sAcross", "sNotWired" };
+    const QString text = IdleMotorGroups(m_pRobApp->IdleMotors(), kKeys, QStringLiteral("; "));
+    m_pIdleMotorsLabel->setText(text);
+    m_pIdleMotorsLabel->setVisible(CurrentPage() == RobotPage && !text.isEmpty());
 }
 
 void CMainDlg::TellIdleMotorsSaved() {
-    const std::vector<int>& idle = m_pRobApp->GetEditState().m_vecIdleMotors;
+    const std::vector<IdleMotor>& idle = m_pRobApp->GetEditState().m_vecIdleMotors;
     f_ShowIdleMotors();
     if (idle.empty())
         return;
     // The saved robot's motors by their place among its motors, which is
     // their place among the editor's.
-    std::vector<const CModel*> motors;
+    std::vector<IdleMotorPart> motors;
     int index = 0;
     for (const osg::ref_ptr<CModel>& part : m_pRobApp->GetPartList()) {
         if (part->GetType() != ModelTypeMotor)
             continue;
-        if (std::find(idle.begin(), idle.end(), index) != idle.end())
-            motors.push_back(part.get());
+        const auto found
+            = std::find_if(idle.begin(), idle.end(), [index](const IdleMotor& m) { return m.index == index; });
+        if (found != idle.end())
+            motors.push_back({ part.get(), found->reasons });
         ++index;
     }
-    m_config.f_TipsDlg(m_config.GetText("CMainDlg", "f_ShowIdleMotors", "sSaved").arg(MotorNames(motors)));
+    static constexpr const char* kKeys[3] = { "sSavedWheel", "sSavedAcross", "sSavedNotWired" };
+    m_config.f_TipsDlg(m_config.GetText("CMainDlg", "f_ShowIdleMotors", "sSaved")
+                           .arg(IdleMotorGroups(motors, kKeys, QStringLiteral(" "))));
 }
 
 void CMainDlg::f_LanguageRobApp(bool atStart) {

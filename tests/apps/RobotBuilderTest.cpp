@@ -863,8 +863,10 @@ TEST_F(RobotBuilder, AWheelCarriedAgainstAShaftJoinsItWhereverTheMotorStands) {
         }
         Click(pointer);
         ASSERT_FALSE(Edit().m_bCarrying) << c.what;
-        const std::vector<const CModel*> idle = App().IdleMotors();
-        EXPECT_EQ(idle.empty(), c.joins) << c.what;
+        // Not wired yet, it is idle all the same; it wants a wheel no more.
+        const std::vector<IdleMotorPart> idle = App().IdleMotors();
+        ASSERT_EQ(idle.size(), 1u) << c.what;
+        EXPECT_EQ(idle[0].reasons, c.joins ? kIdleNotWired : kIdleNoWheel | kIdleNotWired) << c.what;
     }
 }
 
@@ -942,12 +944,11 @@ TEST_F(RobotBuilder, ARobotOnTwoFloorStandingMotorsStandsOnItsWheelsAndDrivesStr
     Click(PixelOf({ 0.0f, -8.0f, 1.15f }));
     EXPECT_NEAR(caster->GetBottomZ(), 0.0, 1e-3);
     EXPECT_NEAR(lowest(), 0.0, 1e-3);
-    EXPECT_TRUE(App().IdleMotors().size() == 0u);
-
     App().SetSelected(left, false);
     App().SetPort(1, 0, 255);
     App().SetSelected(right, false);
     App().SetPort(2, 1, 255);
+    EXPECT_TRUE(App().IdleMotors().empty());
     App().SetSelected(nullptr, false);
     testsupport::TempDir folder;
     const std::string file = (folder.path() / "built.rob").string();

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <ostream>
 
 using namespace robotstest;
 
@@ -199,11 +200,18 @@ TEST(CRobThread, AFailingRobotEndsTheLoadAndKeepsTheRobotsBeforeIt) {
     }
 }
 
-// Which motors drive a wheel is one answer in the builder (its part list),
-// in the saved file and in the run: a wheel on the shaft, or put against it
-// off the shaft's line as the builder draws it on the shaft, is driven; a
-// motor without a wheel, with its wheel beyond the hub's reach, or with an
-// axle the run cannot turn (along y) drives nothing.
+// Shown when a test fails: the motor's place and its reasons.
+void PrintTo(const IdleMotor& motor, std::ostream* os) {
+    *os << "motor " << motor.index << " reasons " << motor.reasons;
+}
+
+// Which motors turn nothing, and why, is one answer in the builder (its part
+// list), in the saved file and in the run: a wheel on the shaft, or put
+// against it off the shaft's line as the builder draws it on the shaft, is
+// driven; a motor without a wheel, or with its wheel beyond the hub's reach,
+// drives none; a motor whose shaft does not lie across the robot (along y)
+// turns nothing whatever wheel it has, and is not said to want one; a
+// motor not wired turns nothing either, wheel or not.
 TEST(CRob, AMotorDrivesTheWheelOnItsShaftInTheBuilderTheFileAndTheRun) {
     struct Case {
         const char* what;
@@ -212,24 +220,31 @@ TEST(CRob, AMotorDrivesTheWheelOnItsShaftInTheBuilderTheFileAndTheRun) {
         // shaft's tip), and the heading of motor and wheel.
         osg::Vec3f offset;
         double heading;
-        bool drives;
+        int port;
+        unsigned reasons;
     };
     // The motor stands on the ground beside the control unit; the hub's
     // reach is the wheel's radius, 3.2.
     const std::vector<Case> cases = {
-        { "a wheel on the shaft", true, { 0.0f, 0.0f, 0.0f }, 0.0, true },
-        { "a wheel standing against the shaft", true, { 0.0f, 0.0f, 1.6f }, 0.0, true },
-        { "against it, off to one side", true, { -0.3f, 1.5f, 1.0f }, 0.0, true },
-        { "no wheel", false, {}, 0.0, false },
-        { "a wheel beyond the hub's reach", true, { 0.0f, 0.0f, 3.4f }, 0.0, false },
-        { "a wheel a step off the tip", true, { -1.0f, 0.0f, 0.0f }, 0.0, false },
-        { "a shaft along y", true, {}, 90.0, false },
+        { "a wheel on the shaft", true, { 0.0f, 0.0f, 0.0f }, 0.0, 1, 0u },
+        { "a wheel standing against the shaft", true, { 0.0f, 0.0f, 1.6f }, 0.0, 1, 0u },
+        { "against it, off to one side", true, { -0.3f, 1.5f, 1.0f }, 0.0, 1, 0u },
+        { "turned half round", true, {}, 180.0, 2, 0u },
+        { "no wheel", false, {}, 0.0, 1, kIdleNoWheel },
+        { "a wheel beyond the hub's reach", true, { 0.0f, 0.0f, 3.4f }, 0.0, 1, kIdleNoWheel },
+        { "a wheel a step off the tip", true, { -1.0f, 0.0f, 0.0f }, 0.0, 1, kIdleNoWheel },
+        { "a shaft along y", true, {}, 90.0, 1, kIdleNotAcross },
+        { "a shaft along y, no wheel", false, {}, -90.0, 1, kIdleNotAcross },
+        { "not wired, its wheel on the shaft", true, {}, 0.0, 0, kIdleNotWired },
+        { "not wired, no wheel", false, {}, 0.0, 0, kIdleNoWheel | kIdleNotWired },
+        { "not wired, along y", false, {}, 90.0, 0, kIdleNotAcross | kIdleNotWired },
     };
     testsupport::TempDir dir;
     for (const Case& c : cases) {
         BuilderRobot builder;
         builder.Add(ModelTypeRcu, "models/rcu/rcu.ive", 0.0, 0.0, 0.0);
-        CModel* motor = builder.Add(ModelTypeMotor, "models/motor/motor.ive", -8.0, 0.0, 0.0, c.heading, 1);
+        CModel* motor
+            = builder.Add(ModelTypeMotor, "models/motor/motor.ive", -8.0, 0.0, 0.0, c.heading, c.port);
         ASSERT_NE(motor, nullptr);
         if (c.wheel) {
             int shaft = 0;
@@ -243,10 +258,15 @@ TEST(CRob, AMotorDrivesTheWheelOnItsShaftInTheBuilderTheFileAndTheRun) {
             const osg::Vec3f at = tip + shaftWay + c.offset;
             builder.Add(ModelTypeWheel, "models/wheel/wheel_std.ive", at.x(), at.y(), at.z(), c.heading);
         }
-        const std::vector<int> expected = c.drives ? std::vector<int> {} : std::vector<int> { 0 };
+        const std::vector<IdleMotor> expected
+            = c.reasons == 0u ? std::vector<IdleMotor> {} : std::vector<IdleMotor> { { 0, c.reasons } };
 
-        EXPECT_EQ(IdleMotorParts(builder.state.m_vecAllParts).size(), expected.size())
-            << c.what << ", in the builder";
+        const std::vector<IdleMotorPart> inBuilder = IdleMotorParts(builder.state.m_vecAllParts);
+        ASSERT_EQ(inBuilder.size(), expected.size()) << c.what << ", in the builder";
+        if (!inBuilder.empty()) {
+            EXPECT_EQ(inBuilder[0].motor, motor) << c.what;
+            EXPECT_EQ(inBuilder[0].reasons, c.reasons) << c.what << ", in the builder";
+        }
         const std::string file = builder.Save(dir.path() / "robot.rob");
         ASSERT_FALSE(file.empty()) << c.what;
         EXPECT_EQ(builder.state.m_vecIdleMotors, expected) << c.what << ", as saved";

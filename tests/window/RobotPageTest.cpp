@@ -70,6 +70,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -126,13 +127,16 @@ protected:
     CRobApp& Rob() { return *m_window->GetRobApp(); }
 
     // Takes the bar's picture and puts the part down on the floor at spot.
-    CModel* AddFromBar(MyPushButton* barButton, CImageViewer* picture, const osg::Vec3f& spot) {
+    // Turned by quarter turns about the upright (key D) while carried.
+    CModel* AddFromBar(MyPushButton* barButton, CImageViewer* picture, const osg::Vec3f& spot, int turns = 0) {
         QTest::mouseClick(barButton, Qt::LeftButton);
         QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(30, 30));
         Step();
         CModel* part = Rob().GetSingleSel();
         if (!part)
             return nullptr;
+        for (int i = 0; i < turns; ++i)
+            Key(Qt::Key_D);
         Send(QEvent::MouseMove, PixelOf(spot), Qt::NoButton, Qt::NoButton);
         Click(PixelOf(spot));
         EXPECT_TRUE(part->IsLocked()) << part->GetAddress();
@@ -938,10 +942,12 @@ TEST_F(RobotPage, TheStatusBarCountsThePartsOfThePageShown) {
     EXPECT_EQ(W().label_StatusObj->text(), QString());
 }
 
-// A motor that would drive no wheel in a run is named in the status bar,
-// in the language shown, and once more in a box when the robot is saved; a
-// wheel carried against its shaft joins it, and the warning goes.
-TEST_F(RobotPage, AMotorThatDrivesNoWheelIsNamedOnThePageAndWhenSaved) {
+// A motor that turns nothing in a run is named in the status bar, in the
+// language shown, and once more in a box when the robot is saved, with what
+// it wants: a wheel on its shaft; to lie across the robot, its shaft side to
+// side (a wheel cannot help it before); a port (new motors start not
+// wired). Each step changes the robot as a student does.
+TEST_F(RobotPage, AMotorThatTurnsNothingIsNamedWithWhatItWantsOnThePageAndWhenSaved) {
     CImageViewer* motorPicture = nullptr;
     CImageViewer* wheelPicture = nullptr;
     for (CImageViewer* picture : W().RobotPartBar(1)->GetPictures()) {
@@ -956,50 +962,127 @@ TEST_F(RobotPage, AMotorThatDrivesNoWheelIsNamedOnThePageAndWhenSaved) {
     ASSERT_NE(warning, nullptr);
     EXPECT_FALSE(warning->isVisible());
 
-    // Beside the control unit, on the floor.
-    CModel* motor = AddFromBar(W().pushButton_ModelWheel, motorPicture, { -8.0f, 0.0f, 0.0f });
-    ASSERT_NE(motor, nullptr);
-    EXPECT_TRUE(warning->isVisible());
-    EXPECT_EQ(warning->text(), QStringLiteral("Drives no wheel: Motor1"));
-    EXPECT_EQ(testsupport::CutText(*warning), QString());
+    CModel* first = nullptr;
+    CModel* second = nullptr;
+    const auto wire = [&](int motor, int port) {
+        QTest::mouseClick(W().pushButton_PortSet, Qt::LeftButton);
+        ClickRow(KindRow("Motor")->child(motor));
+        ChoosePort(port);
+    };
+    const QString noWheel = QStringLiteral(
+        "Drives no wheel: Motor1. In a run such a motor turns nothing: carry a wheel to the motor's shaft and "
+        "put it down when the motor's box turns green.");
+    const QString across = QStringLiteral(
+        "Does not lie across the robot: Motor2. In a run such a motor turns nothing, whatever wheel it has: a "
+        "motor must lie across the robot, its shaft side to side. Turn it a quarter turn, then carry a wheel to "
+        "its shaft.");
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        QString status;
+        // The box after a save; none when empty.
+        QString saved;
+    };
+    const std::vector<Step> steps = {
+        { "a motor beside the control unit, on the floor, as new",
+            [&] { first = AddFromBar(W().pushButton_ModelWheel, motorPicture, { -8.0f, 0.0f, 0.0f }); },
+            QStringLiteral("Drives no wheel: Motor1; Not wired: Motor1"),
+            QStringLiteral("The robot is saved. ") + noWheel
+                + QStringLiteral(" Not wired: Motor1. In a run such a motor turns nothing, for no program "
+                                 "reaches it: choose it and give it a port in the Port box.") },
+        { "wired to port 1", [&] { wire(0, 1); }, QStringLiteral("Drives no wheel: Motor1"),
+            QStringLiteral("The robot is saved. ") + noWheel },
+        { "a second motor, turned a quarter turn while carried, on port 2",
+            [&] {
+                second = AddFromBar(W().pushButton_ModelWheel, motorPicture, { 8.0f, -20.0f, 0.0f }, 1);
+                wire(1, 2);
+            },
+            QStringLiteral("Drives no wheel: Motor1; Must lie across the robot (shaft side to side): Motor2"),
+            QStringLiteral("The robot is saved. ") + noWheel + QLatin1Char(' ') + across },
+        { "a wheel carried against the first motor's shaft, on the floor",
+            [&] {
+                int shaft = 0;
+                while (first->GetPoint(shaft) && first->GetPoint(shaft)->m_nKind != 1)
+                    ++shaft;
+                osg::Vec3f tip;
+                ASSERT_TRUE(first->GetPortPoint(tip, shaft, -1));
+                ASSERT_NE(
+                    AddFromBar(W().pushButton_ModelWheel, wheelPicture, { tip.x() - 1.0f, tip.y(), 3.2f }),
+                    nullptr);
+            },
+            QStringLiteral("Must lie across the robot (shaft side to side): Motor2"),
+            QStringLiteral("The robot is saved. ") + across },
+        { "the second motor taken away",
+            [&] {
+                // Chosen with the right button in the view, deleted by its key.
+                const QPoint at = PixelOf(second->GetState().m_vPos + osg::Vec3f(0.0f, 0.0f, 1.0f));
+                Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+                Send(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+                Send(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+                ASSERT_EQ(Rob().GetSingleSel(), second);
+                Key(Qt::Key_Delete);
+                ASSERT_EQ(Rob().GetPartList().size(), 3u);
+            },
+            QString(), QString() },
+    };
+    for (const Step& step : steps) {
+        step.act();
+        ASSERT_FALSE(HasFatalFailure()) << step.what;
+        EXPECT_EQ(warning->text(), step.status) << step.what;
+        EXPECT_EQ(warning->isVisible(), !step.status.isEmpty()) << step.what;
+        if (!step.status.isEmpty()) {
+            EXPECT_EQ(testsupport::CutText(*warning), QString()) << step.what;
+        }
+
+        const qsizetype told = m_watcher.Messages().size();
+        if (W().RobotFile().empty()) {
+            m_files.push_back(InFolder("robot/idle"));
+            Key(Qt::Key_S, Qt::ControlModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return m_files.empty(); }, 5000));
+        } else {
+            Key(Qt::Key_S, Qt::ControlModifier);
+        }
+        ASSERT_TRUE(WaitForFileWorker());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return W().IsRobotSaved(); }, 5000)) << step.what;
+        if (step.saved.isEmpty()) {
+            QTest::qWait(50);
+            EXPECT_EQ(m_watcher.Messages().size(), told) << step.what;
+        } else {
+            ASSERT_TRUE(m_watcher.WaitForMessages(int(told) + 1)) << step.what;
+            EXPECT_EQ(m_watcher.Messages().back(), step.saved) << step.what;
+        }
+    }
+}
+
+// The names are said in the language shown, and only on the robot page.
+TEST_F(RobotPage, AnIdleMotorIsNamedInTheLanguageShownOnTheRobotPageOnly) {
+    CImageViewer* motorPicture = nullptr;
+    for (CImageViewer* picture : W().RobotPartBar(1)->GetPictures()) {
+        if (picture->GetAddress() == "models/motor/motor.ive")
+            motorPicture = picture;
+    }
+    ASSERT_NE(motorPicture, nullptr);
+    const auto* warning = W().findChild<QLabel*>(QStringLiteral("label_IdleMotors"));
+    ASSERT_NE(warning, nullptr);
+    ASSERT_NE(AddFromBar(W().pushButton_ModelWheel, motorPicture, { -8.0f, 0.0f, 0.0f }), nullptr);
+    ASSERT_NE(AddFromBar(W().pushButton_ModelWheel, motorPicture, { 8.0f, -20.0f, 0.0f }, 1), nullptr);
+    QTest::mouseClick(W().pushButton_PortSet, Qt::LeftButton);
+    ClickRow(KindRow("Motor")->child(0));
+    ChoosePort(1);
+    EXPECT_EQ(warning->text(),
+        QStringLiteral("Drives no wheel: Motor1; Must lie across the robot (shaft side to side): Motor2; Not "
+                       "wired: Motor2"))
+        << "wired on port 1, the first motor is not named as not wired";
     W().tabWidget->setCurrentWidget(W().tab2);
     EXPECT_FALSE(warning->isVisible()) << "the robot page's own";
     W().tabWidget->setCurrentWidget(W().tab1);
     EXPECT_TRUE(warning->isVisible());
     CConfig::Instance().SetLanguage(0, false);
     W().f_Language(false);
-    EXPECT_EQ(warning->text(), QStringLiteral("没有带动轮子: 电机1"));
+    EXPECT_EQ(warning->text(), QStringLiteral("没有带动轮子: 电机1; 电机要横放 (轴朝左右): 电机2; 端口未连接: 电机2"));
     EXPECT_EQ(testsupport::CutText(*warning), QString());
     CConfig::Instance().SetLanguage(1, false);
     W().f_Language(false);
-
-    const qsizetype told = m_watcher.Messages().size();
-    m_files.push_back(InFolder("robot/idle"));
-    Key(Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_files.empty(); }, 5000));
-    ASSERT_TRUE(WaitForFileWorker());
-    ASSERT_TRUE(m_watcher.WaitForMessages(int(told) + 1));
-    EXPECT_EQ(m_watcher.Messages().back(),
-        QStringLiteral(
-            "The robot is saved. Drives no wheel: Motor1. In a run such a motor turns nothing: carry a "
-            "wheel to the motor's shaft and put it down when the motor's box turns green."));
-    EXPECT_TRUE(W().IsRobotSaved());
-
-    // A wheel carried against the shaft, standing on the floor.
-    int shaft = 0;
-    while (motor->GetPoint(shaft) && motor->GetPoint(shaft)->m_nKind != 1)
-        ++shaft;
-    osg::Vec3f tip;
-    ASSERT_TRUE(motor->GetPortPoint(tip, shaft, -1));
-    CModel* wheel = AddFromBar(W().pushButton_ModelWheel, wheelPicture, { tip.x() - 1.0f, tip.y(), 3.2f });
-    ASSERT_NE(wheel, nullptr);
-    EXPECT_FALSE(warning->isVisible());
-    // Saved again: no box.
-    Key(Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(WaitForFileWorker());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return W().IsRobotSaved(); }, 5000));
-    QTest::qWait(50);
-    EXPECT_EQ(m_watcher.Messages().size(), told + 1);
 }
 
 using UserModels = RobotPage;

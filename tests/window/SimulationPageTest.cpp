@@ -653,6 +653,24 @@ TEST_F(SimulationPage, ARunThatStopsAtOnceAndAProgramDroppedInARunAreTold) {
     EXPECT_EQ(
         m_scoreNotes, QStringLiteral("The run stopped at once: no robot was inside start zone 2.\n") + idle);
     EXPECT_EQ(m_notesCut, QString());
+    // A motor turned a quarter turn (its shaft along the robot, no wheel
+    // joined) wants to lie across the robot, not a wheel; a motor not wired
+    // turns nothing with its wheel on.
+    WriteEditedRobot("robot/idle_why.rob",
+        { { "q_z=\"0\" q_w=\"1\" sensor=\"0\" port=\"1\"",
+              "q_z=\"0.7071067811865476\" q_w=\"0.7071067811865476\" sensor=\"0\" port=\"1\"" },
+            { "port=\"2\" opposite=\"1\"", "port=\"0\" opposite=\"1\"" },
+            { "<join id=\"1\" id2=\"2\"", "<join_none id=\"1\" id2=\"2\"" } });
+    LoadRobot(InFolder("robot/idle_why.rob"));
+    const QString why = QStringLiteral(
+        "idle_why: Motor1 (port: 1) does not lie across the robot, so it turns nothing in the run: a motor must "
+        "lie across the robot, its shaft side to side.\n"
+        "idle_why: Motor2 is not wired, so it turns nothing in the run.");
+    EXPECT_EQ(W().statusbar->currentMessage(), QString(why).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    ASSERT_TRUE(RunToTheEnd());
+    EXPECT_EQ(
+        m_scoreNotes, QStringLiteral("The run stopped at once: no robot was inside start zone 2.\n") + why);
+    EXPECT_EQ(m_notesCut, QString());
     LoadRobot(InFolder("robot/base.rob"));
 
     WritePlayground("playground/score_only.pla", 10, false);
