@@ -9,6 +9,7 @@
 #include "dialogs/AccessKey.h"
 #include "dialogs/CUserDefineDlg.h"
 #include "foundation/CConfig.h"
+#include "simulation/PlaygroundFile.h"
 #include "widgets/MyPushButton.h"
 #include "window/WindowLog.h"
 
@@ -388,6 +389,10 @@ void CMainDlg::f_SaveMapMessage(bool ok, bool isLoad, const QString& file, const
     // A save that failed left any file of that name as it was; where there
     // was none, there is none.
     const char* key = isLoad ? "sLoadNo" : (QFileInfo::exists(file) ? "sNo" : "sNoNew");
+    // A playground whose ground picture has no room in the work folder is
+    // intact: the reason says what could not be written.
+    if (isLoad && m_pPlaApp->GetFileRefusal().fault == PlaygroundFile::Fault::PictureNotStored)
+        key = "sLoadNoCopy";
     QString text = m_config.GetText(kClass, "f_SaveMapMessage", key);
     // The message stays in the current language: it names the file and the
     // reason in the language's words; the builder's own words of why, with

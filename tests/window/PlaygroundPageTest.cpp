@@ -41,6 +41,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -827,6 +828,59 @@ TEST_F(PlaygroundPage, ADamagedFileIsRefusedWithItsReasonAndThePlaygroundShownSt
     EXPECT_EQ(Pla().GetObjectList().front().get(), cube);
     EXPECT_FALSE(W().IsPlaygroundSaved());
     EXPECT_TRUE(W().PlaygroundFile().empty());
+}
+
+// A sound playground whose ground picture finds no room in the work folder
+// (a full disk) is not opened, and the box says that the picture could not
+// be written there, never that the file cannot be read; the playground
+// shown stays.
+TEST_F(PlaygroundPage, APlaygroundWhosePictureFindsNoRoomIsToldSoAndNotAsUnreadable) {
+    CModel* cube = Add(105, 0, 0);
+    ASSERT_NE(cube, nullptr);
+    fs::create_directories(g_programDir->path() / "playground");
+    QImage picture(512, 512, QImage::Format_RGB32);
+    picture.fill(QColor(20, 140, 60));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    PlaygroundFile pictured;
+    pictured.image = png.toStdString();
+    std::string error;
+    ASSERT_TRUE(pictured.Save(InFolder("playground/pictured.pla").toStdString(), error)) << error;
+    const QString file = InFolder("playground/pictured.pla");
+
+    const std::pair<int, QString> cases[] = {
+        { 0,
+            QStringLiteral("场地文件完好，但现在无法打开:\n") + file
+                + QStringLiteral("\n它的地面图片无法写入工作文件夹: File too large") },
+        { 1,
+            QStringLiteral("The playground file is intact but cannot be opened now:\n") + file
+                + QStringLiteral(
+                    "\nIts ground picture cannot be written into the work folder Temp: File too large") },
+    };
+    for (const auto& [language, told] : cases) {
+        W().menu_internationalization->actions()[language]->trigger();
+        ASSERT_EQ(CConfig::Instance().m_nLanguage, language);
+        m_watcher.AnswerBoxesWith({ CConfig::Instance().GetText("CMainDlg", "f_AskForSave", "sNo") });
+        m_files.push_back(file);
+        const int boxes = int(m_watcher.Messages().size()) + 2;
+        {
+            const testsupport::FileSizeLimit full(100);
+            Key(Qt::Key_O, Qt::ControlModifier);
+            ASSERT_TRUE(m_watcher.WaitForMessages(boxes));
+        }
+        EXPECT_EQ(m_watcher.Messages().back(), told);
+    }
+    ASSERT_EQ(Pla().GetObjectList().size(), 1u);
+    EXPECT_EQ(Pla().GetObjectList().front().get(), cube);
+    EXPECT_TRUE(W().PlaygroundFile().empty());
+
+    // With room, it opens.
+    m_watcher.AnswerBoxesWith({ CConfig::Instance().GetText("CMainDlg", "f_AskForSave", "sNo") });
+    m_files.push_back(file);
+    Key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(WaitForFiles());
+    EXPECT_EQ(W().PlaygroundFile(), file.toStdString());
 }
 
 // A playground opened again shows what was made: an angle of 45 degrees
