@@ -1048,3 +1048,37 @@ TEST_F(PlaygroundBuilder, APlaygroundWithValuesAHairBelowZeroOpensAndSavesToTheS
     EXPECT_TRUE(saved == resaved) << "saved, opened and saved again, the playground's bytes differ";
     EXPECT_EQ(saved.find("-0.000000"), std::string::npos) << "a zero written with a sign";
 }
+
+// Hills turned by the keys (quarter turns about each axis, full turns, the
+// turn and its way back) are saved, opened and saved again to the same
+// bytes: a turn is written with one sign of its four parts, however it was
+// reached, and the file reads either.
+TEST_F(PlaygroundBuilder, HillsTurnedByTheKeysOpenAndSaveToTheSameBytes) {
+    testsupport::TempDir folder;
+    // The turn codes: 7, 8, 9 a quarter about x, y, z; 4, 5, 6 back.
+    const std::vector<std::vector<int>> turns = {
+        { 9, 9, 9, 9 },
+        { 9, 9 },
+        { 7, 7, 7, 7, 9 },
+        { 8, 8, 8 },
+        { 9, 6, 9, 9, 9, 9 },
+        { 7, 9, 8, 4, 7, 9, 9, 9, 9, 9 },
+    };
+    float x = -150.0f;
+    for (const std::vector<int>& codes : turns) {
+        CModel* hill = Place(KindOf(ModelTypeSlope), x, 60.0f);
+        x += 60.0f;
+        Select(hill);
+        for (int code : codes)
+            App().DoCommand(code, false);
+        App().SetSelected(nullptr, false);
+    }
+    const std::string first = (folder.path() / "first.pla").string();
+    ASSERT_TRUE(App().LoadOrSaveFile(first, false)) << App().GetFileError();
+    ASSERT_TRUE(App().LoadOrSaveFile(first, true)) << App().GetFileError();
+    const std::string again = (folder.path() / "again.pla").string();
+    ASSERT_TRUE(App().LoadOrSaveFile(again, false)) << App().GetFileError();
+    EXPECT_TRUE(ReadBytes(first) == ReadBytes(again))
+        << "saved, opened and saved again, the playground's bytes differ";
+}
+
