@@ -59,9 +59,13 @@ CLoginDlg::CLoginDlg(CConfig& config, bool relogin, QWidget* parent)
     m_pStatusLabel->setWordWrap(true);
     m_pGiveUpLabel = new QLabel(this);
     m_pGiveUpLabel->setWordWrap(true);
+    // Return always logs in: OK is the default button, drawn as such, and
+    // Cancel never takes Return, wherever the focus was left. Giving the
+    // login up takes a click on Cancel, Esc or the close box.
     m_pButtonOK = new QPushButton(QStringLiteral("OK"), this);
     m_pButtonOK->setDefault(true);
     m_pButtonNo = new QPushButton(QStringLiteral("No"), this);
+    m_pButtonNo->setAutoDefault(false);
 
     auto* userRow = new QHBoxLayout;
     userRow->addWidget(userCaption);
@@ -189,6 +193,13 @@ void CLoginDlg::SetInputsEnabled(bool on) {
     m_pUserEdit->setEnabled(inputs);
     m_pPasswordEdit->setEnabled(inputs);
     m_pSaveBox->setEnabled(inputs);
+    // While OK was off the focus went to Cancel, where a Space would give
+    // the login up: it comes back to OK.
+    if (on) {
+        const QWidget* focus = focusWidget();
+        if (!focus || focus == m_pButtonNo || !focus->isEnabled())
+            m_pButtonOK->setFocus();
+    }
 }
 
 void CLoginDlg::login() {

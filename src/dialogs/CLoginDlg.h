@@ -28,9 +28,11 @@ class QTimer;
 // With the relogin flag the stored account is reused and cannot be edited,
 // and the dialog opens saying why the login is asked again.
 //
-// Cancel stops an attempt under way; with none under way it gives the login
-// up, as Esc and the close button do. Both callers close the program when
-// the login is given up, and the dialog says so. The dialog is at least 260
+// Return always means OK: it is the default button, and Cancel never takes
+// Return. Cancel stops an attempt under way; with none under way it gives
+// the login up, as Esc and the close button do. Both callers close the
+// program when the login is given up, and the dialog says so; a score that
+// waits for the login is asked about first. The dialog is at least 260
 // x 170 and grows to show its texts whole.
 class CLoginDlg : public QDialog {
     Q_OBJECT

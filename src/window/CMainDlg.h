@@ -160,6 +160,9 @@ public:
     // box closed).
     int f_AskForSave(bool robot);
     bool f_AskForQuit();
+    // Asked, in front of `over`, before a login given up loses the score
+    // that waits for it; true: give the login up all the same.
+    bool f_AskForGivingUpScore(QWidget* over);
     QString f_OpenFileMessage() const;
     QString f_3DFileMessage() const;
     // A refused result bundle: the file, and why when more is known than
@@ -250,9 +253,10 @@ public:
     bool AcceptsMatchPlayground(const QByteArray& playground);
     // The same for a playground file; an unreadable one is refused in a match.
     bool AcceptsMatchPlaygroundFile(const QString& path);
-    // Asked before a login given up closes the program: unsaved work gets
-    // the questions of File > Exit (SettleUnsavedWork). False (cancel, or
-    // something not saved) sends the student back to the login.
+    // Asked before a login given up closes the program: a score that waits
+    // for the login would be lost, which is asked first; then unsaved work
+    // gets the questions of File > Exit (SettleUnsavedWork). False (cancel,
+    // or something not saved) sends the student back to the login.
     bool MayGiveUpLogin();
 
 public slots:

@@ -11,6 +11,7 @@
 #include "dialogs/CLoadDlg.h"
 #include "elements/CModel.h"
 #include "foundation/CConfig.h"
+#include "foundation/ContestClient.h"
 #include "platform/WholeFile.h"
 #include "simulation/RobotBuilderFile.h"
 #include "simulation/SRobThreadData.h"
@@ -664,6 +665,9 @@ void CMainDlg::slot_Color() {
 }
 
 bool CMainDlg::MayGiveUpLogin() {
+    const ContestClient* contest = m_config.Contest();
+    if (contest && contest->ScorePending() && !f_AskForGivingUpScore(m_pOpenLogin))
+        return false;
     return SettleUnsavedWork();
 }
 

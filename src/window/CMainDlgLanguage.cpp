@@ -362,6 +362,21 @@ bool CMainDlg::f_AskForQuit() {
     return box.clickedButton() == quit;
 }
 
+bool CMainDlg::f_AskForGivingUpScore(QWidget* over) {
+    const TiXmlElement* group = m_config.FindTextNode(kClass, "f_AskForGivingUpScore");
+    QMessageBox box(QMessageBox::Warning, Text(group, "sTitle"), Text(group, "s"), QMessageBox::NoButton,
+        over ? over : this);
+    QPushButton* giveUp
+        = dialogs::AddKeyedButton(box, Text(group, "sOK"), QLatin1Char('G'), QMessageBox::DestructiveRole);
+    QPushButton* stay
+        = dialogs::AddKeyedButton(box, Text(group, "sNo"), QLatin1Char('L'), QMessageBox::RejectRole);
+    // A Return, or Esc, keeps the login and the score with it.
+    box.setDefaultButton(stay);
+    box.setEscapeButton(stay);
+    box.exec();
+    return box.clickedButton() == giveUp;
+}
+
 QString CMainDlg::f_OpenFileMessage() const {
     return m_config.GetText(kClass, "f_OpenFileMessage", "s");
 }

@@ -29,6 +29,8 @@ QString WithoutAccessKey(const QString& text) {
 
 } // namespace
 
+const QString ModalWatcher::kReturnKey = QStringLiteral("\n");
+
 ModalWatcher::ModalWatcher(Handler handler)
     : m_handler(std::move(handler)) {
     QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
@@ -66,6 +68,17 @@ void ModalWatcher::Look() {
         QAbstractButton* answer = buttons.isEmpty() ? nullptr : buttons.first();
         if (!m_boxAnswers.isEmpty()) {
             const QString wanted = m_boxAnswers.takeFirst();
+            if (wanted == kReturnKey) {
+                // Where the box put the focus, as the keyboard would.
+                QMetaObject::invokeMethod(
+                    box,
+                    [box] {
+                        QWidget* focus = box->focusWidget();
+                        QTest::keyClick(focus ? focus : box, Qt::Key_Return);
+                    },
+                    Qt::QueuedConnection);
+                return;
+            }
             for (QAbstractButton* button : buttons) {
                 // A button is named by its words, its access key's mark aside.
                 if (WithoutAccessKey(button->text()).startsWith(WithoutAccessKey(wanted)))

@@ -44,8 +44,10 @@ public:
     // The next message boxes are answered, one each in turn, with the
     // button whose text starts with these texts (read without its access
     // key's "&"); a box past them, or one
-    // without such a button, with its first button.
+    // without such a button, with its first button. kReturnKey answers a
+    // box with the Return key, as a student who reads no further would.
     void AnswerBoxesWith(const QStringList& buttons) { m_boxAnswers = buttons; }
+    static const QString kReturnKey;
 
     // The texts of the message boxes answered so far, oldest first.
     const QStringList& Messages() const { return m_messages; }

@@ -46,6 +46,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace fs = std::filesystem;
 using testsupport::ContestTestServer;
@@ -537,6 +538,108 @@ TEST_F(ContestTest, GivingUpTheLoginAsksAboutUnsavedWorkAndClosesTheProgram) {
     // What was built is in the file the student named.
     EXPECT_TRUE(m_window->IsRobotSaved());
     EXPECT_GT(QFileInfo(kept).size(), 0);
+}
+
+TEST_F(ContestTest, ReturnInTheLoginTriesAgainAfterEveryKindOfFailure) {
+    // How the server fails each attempt, and the box that says so (none: the
+    // status line does). The student answers with Return alone.
+    struct Failure {
+        std::optional<quint32> status;
+        const char* box;
+    };
+    const Failure failures[] = {
+        { 3, "Wrong user name or password." },
+        { 1, "Server error" },
+        { std::nullopt, nullptr },
+    };
+    const size_t attempts = std::size(failures) + 1;
+    QStringList boxes;
+    size_t pressed = 0;
+    QStringList lines;
+    m_watcher.SetHandler([&](QWidget* modal) {
+        auto* login = qobject_cast<CLoginDlg*>(modal);
+        // Each attempt once the last has been told, its box answered.
+        if (!login || !login->ButtonOK()->isEnabled() || pressed == attempts
+            || m_server.RequestsOf(QStringLiteral("Login")).size() != pressed
+            || m_watcher.Messages() != boxes)
+            return;
+        if (pressed == 0) {
+            login->UserEdit()->setText(QStringLiteral("ann"));
+            login->PasswordEdit()->setText(QStringLiteral("secret"));
+        } else {
+            lines.append(login->StatusLabel()->text());
+        }
+        const bool fails = pressed < std::size(failures);
+        m_server.ForceLoginStatus(fails ? failures[pressed].status : std::nullopt);
+        m_server.SetSilent(QStringLiteral("Login"), fails && !failures[pressed].status);
+        if (fails && failures[pressed].box)
+            boxes.append(QString::fromUtf8(failures[pressed].box));
+        ++pressed;
+        QWidget* focus = login->focusWidget();
+        QTest::keyClick(focus ? focus : login, Qt::Key_Return);
+    });
+    PickMatchAction();
+    EXPECT_TRUE(WaitForMatch());
+    m_watcher.SetHandler({});
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(pressed, attempts);
+    EXPECT_EQ(m_server.RequestsOf(QStringLiteral("Login")).size(), attempts);
+    EXPECT_EQ(m_watcher.Messages(), boxes);
+    EXPECT_EQ(lines,
+        (QStringList { QStringLiteral("Not connected"), QStringLiteral("Not connected"),
+            QStringLiteral("The contest server did not answer within 1.5 s.") }));
+    EXPECT_FALSE(testsupport::TakeQuitRequest());
+}
+
+TEST_F(ContestTest, GivingUpALoginThatAScoreWaitsForIsAskedAndReturnKeepsTheLogin) {
+    ASSERT_NO_FATAL_FAILURE(LogInAndStartMatch());
+    CConfig& config = CConfig::Instance();
+    g_programDir->write("playground/match.pla", kPlayground);
+    CScoreDlg score(config, m_window.get());
+    std::vector<int> scoreDigits;
+    std::vector<int> stepDigits;
+    config.EncodeScore(scoreDigits, 150);
+    config.EncodeTicks(stepDigits, 1234);
+    score.f_SetScore(scoreDigits, stepDigits, "playground/match.pla", "robot/rover.rob", true);
+    score.show();
+    ASSERT_NE(score.UploadButton(), nullptr);
+
+    // The link goes while the score waits. In the login that comes back,
+    // Esc asks first; Return in the question keeps the login, and Return in
+    // the login logs in and sends the score.
+    m_watcher.AnswerBoxesWith({ ModalWatcher::kReturnKey });
+    int escapes = 0;
+    int returns = 0;
+    m_watcher.SetHandler([&](QWidget* modal) {
+        auto* login = qobject_cast<CLoginDlg*>(modal);
+        if (!login || !login->ButtonOK()->isEnabled())
+            return;
+        if (escapes == 0) {
+            ++escapes;
+            QMetaObject::invokeMethod(
+                login, [login] { QTest::keyClick(login, Qt::Key_Escape); }, Qt::QueuedConnection);
+        } else if (returns == 0 && m_watcher.Messages().size() == 1) {
+            ++returns;
+            m_server.SetSilent(QStringLiteral("Score"), false);
+            QWidget* focus = login->focusWidget();
+            QTest::keyClick(focus ? focus : login, Qt::Key_Return);
+        }
+    });
+    m_server.SetSilent(QStringLiteral("Score"), true);
+    score.UploadButton()->click();
+    ASSERT_TRUE(m_server.WaitForRequests(QStringLiteral("Score"), 1));
+    m_server.Drop();
+    ASSERT_TRUE(m_watcher.WaitForMessages(2, kRelogInMs));
+    m_watcher.SetHandler({});
+    EXPECT_EQ(m_watcher.Messages(),
+        (QStringList { QStringLiteral("A score is waiting to be submitted once you have logged in. Giving up "
+                                      "the login closes Morvane, and the score will be lost. Give up the "
+                                      "login?"),
+            QStringLiteral("The score has been submitted.") }));
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(m_server.RequestsOf(QStringLiteral("Score")).size(), 2u);
+    EXPECT_EQ(m_server.Connections(), 2);
+    EXPECT_FALSE(testsupport::TakeQuitRequest());
 }
 
 TEST_F(ContestTest, ADamagedReplyClosesTheLinkWithAMessageAndNothingElse) {
