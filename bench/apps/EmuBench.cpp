@@ -1,12 +1,13 @@
 // One frame of a headless simulation run (30 physics steps, the playground's
 // step, every robot's step with its program's exchange, the counters and
 // stop tests, the labels), against the parts of it that the frame cannot do
-// without: the physics steps alone, on the same world, and the programs'
-// exchanges alone. Robots run a program that answers at once; the playground
-// has 20 objects.
+// without: the physics steps alone, on the same world with the same motors
+// pushing, and the programs' exchanges alone. Robots run a program that
+// answers at once; the playground has 20 objects.
 #include "BenchRun.h"
 
 #include "physics/PhysicsWorld.h"
+#include "simulation/CMotor.h"
 #include "simulation/CRcu.h"
 #include "simulation/CRob.h"
 
@@ -32,7 +33,10 @@ void BM_RunningFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RunningFrame)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The 30 physics steps of a frame, on the run's own world.
+// The 30 physics steps of a frame, on the run's own world, with the robots'
+// motors pushing as in a running frame: each motor takes the value the
+// program would answer (its step count modulo 100 on port 1, the negative on
+// port 2, turning the robot on the spot) and pushes once before the steps.
 void BM_PhysicsOfAFrame(benchmark::State& state) {
     emubench::BenchRun run(int(state.range(0)), kObjects);
     if (!run.Ready()) {
@@ -41,8 +45,23 @@ void BM_PhysicsOfAFrame(benchmark::State& state) {
     }
     run.StartRun();
     physics::PhysicsWorld& world = *run.Emu().GetSimulator();
-    for (auto _ : state)
+    for (int i = 0; i < run.Emu().GetRobotCount(); ++i) {
+        if (!run.Emu().GetRobot(i)->IdleMotors().empty()) {
+            state.SkipWithError("a motor drives no wheel");
+            return;
+        }
+    }
+    int step = 0;
+    for (auto _ : state) {
+        const int value = ++step % 100;
+        for (int i = 0; i < run.Emu().GetRobotCount(); ++i) {
+            for (const osg::ref_ptr<CMotor>& motor : run.Emu().GetRobot(i)->GetMotors()) {
+                motor->SetValue(motor->GetPort() == 1 ? value : -value);
+                motor->Apply();
+            }
+        }
         world.simulate(CEmuApp::kFrameSeconds);
+    }
 }
 BENCHMARK(BM_PhysicsOfAFrame)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 

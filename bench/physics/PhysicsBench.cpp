@@ -1,119 +1,223 @@
 // How long one simulation frame (30 steps of 0.02 s) and one sensor ray take
-// in worlds of the size a run has: a floor, a few robots, a few dozen
-// playground objects.
-#include "physics/PhysicsWorld.h"
+// in worlds of the size a run has: the ground, a few robots driving, a few
+// dozen playground objects.
+//
+// The robots are built as a run builds them: a robot file written by the
+// robot builder's writer, read and placed in the world by the simulation's
+// robot, so each is one body of the engine with its two driven wheels on
+// hinges. Their motors push once a frame, as a program's output makes them.
+#include "elements/Floor.h"
+#include "elements/PartContext.h"
+#include "elements/SPartOwner.h"
+#include "foundation/CConfig.h"
+#include "platform/ProgramDir.h"
+#include "scene/Scene.h"
+#include "simulation/CMotor.h"
+#include "simulation/CRcu.h"
+#include "simulation/CRob.h"
+#include "simulation/CSensor.h"
+#include "simulation/ContactGroups.h"
+#include "simulation/RobotBuilderFile.h"
 
 #include <benchmark/benchmark.h>
+#include <tinyxml.h>
 
-#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace physics;
 
 namespace {
 
-Solid* Part(PhysicsWorld& world, ShapeDesc shape, const Vec3& at, double friction) {
-    Solid* solid = world.createSolid();
-    shape.contactGroup = 1;
-    shape.material.friction = friction;
-    solid->addShape(shape);
-    solid->setPosition(at);
-    return solid;
+namespace fs = std::filesystem;
+
+// The robot of emu_bench: a control unit, two motors with the library's
+// standard wheels, two casters, a ray, a ranging and a grey sensor.
+bool WriteRobot(const CConfig& config, const PartContextPtr& parts, const std::string& path) {
+    SPartOwner owner;
+    owner.m_nAppKind = 1;
+    SRobotFileState state;
+    state.m_pPartOwner = &owner;
+    state.m_pConfig = &config;
+    state.m_pPartContext = parts;
+    struct Part {
+        int kind;
+        const char* address;
+        double x, y, z, heading;
+        int port, sensorKind, opposite;
+    };
+    const Part robot[] = {
+        { ModelTypeRcu, "models/rcu/rcu.ive", 0.0, 0.0, 2.0, 0.0, 0, 0, 0 },
+        { ModelTypeMotor, "models/motor/motor.ive", -6.0, 0.0, 1.6, 0.0, 1, 0, 0 },
+        { ModelTypeWheel, "models/wheel/wheel_std.ive", -9.3, 0.0, 3.2, 0.0, 0, 0, 0 },
+        { ModelTypeMotor, "models/motor/motor.ive", 6.0, 0.0, 1.6, 180.0, 2, 0, 1 },
+        { ModelTypeWheel, "models/wheel/wheel_std.ive", 9.3, 0.0, 3.2, 0.0, 0, 0, 0 },
+        { ModelTypeWheel, "models/wheel/wheel_uni.ive", 0.0, -5.0, 1.2, 0.0, 0, 0, 0 },
+        { ModelTypeWheel, "models/wheel/wheel_uni.ive", 0.0, 5.0, 1.2, 0.0, 0, 0, 0 },
+        { ModelTypeSensor, "models/sensor/ray.ive", -3.0, 4.0, 5.2, 0.0, 3, SensorKindRay, 0 },
+        { ModelTypeSensor, "models/sensor/ranging.ive", 0.0, 4.0, 5.2, 0.0, 4, SensorKindRanging, 0 },
+        { ModelTypeSensor, "models/sensor/grey.ive", 3.0, 4.0, 5.2, 0.0, 5, SensorKindGrey, 0 },
+    };
+    int id = 0;
+    for (const Part& part : robot) {
+        MakeBuilderPart(state, part.kind, part.address,
+            scene::Transform(part.x, part.y, part.z, part.heading), parts->Constants().partColor, id++,
+            part.port, part.sensorKind, part.opposite, 255);
+    }
+    state.m_strRobotFile = path;
+    return SaveRobotFile(state) == kRobotSaved;
 }
 
-// A two-wheeled robot like the ones students build: body, caster, two motors
-// with capsule-ring wheels, four sensor parts; returns its motor hinges.
-std::vector<HingeJoint*> AddRobot(PhysicsWorld& world, const Vec3& at) {
-    Solid* body = Part(world, ShapeDesc::box({ 10.0, 8.0, 4.0 }), at + Vec3 { 0.0, 0.0, 4.0 }, 0.0);
-    Solid* caster = Part(world, ShapeDesc::sphere(1.5), at + Vec3 { 0.0, -5.0, 1.5 }, 0.0);
-    world.createFixedJoint({ body, caster });
-    for (int i = 0; i < 4; ++i) {
-        Solid* sensor
-            = Part(world, ShapeDesc::box({ 2.0, 2.0, 1.0 }), at + Vec3 { -3.0 + 2.0 * i, 4.5, 6.5 }, 0.0);
-        world.createFixedJoint({ body, sensor });
-        world.createRayProbe({ sensor, { 0.0, 0.0, 1.1 }, { 0.0, 1.0, 0.0 }, 1 });
+// The simulation page's sensor model bar, as the set-up file lists it.
+std::vector<std::string> SensorBar(const CConfig& config) {
+    std::vector<std::string> bar;
+    const TiXmlElement* group = config.m_pViewGroup[2];
+    for (const TiXmlElement* obj = group ? group->FirstChildElement("obj") : nullptr; obj;
+         obj = obj->NextSiblingElement("obj")) {
+        if (const char* address = obj->Attribute("address"))
+            bar.push_back(address);
     }
-    std::vector<HingeJoint*> hinges;
-    for (double side : { -1.0, 1.0 }) {
-        Solid* motor
-            = Part(world, ShapeDesc::box({ 2.0, 3.0, 3.0 }), at + Vec3 { 4.0 * side, 2.0, 3.5 }, 0.0);
-        world.createFixedJoint({ body, motor });
-        Solid* wheel = world.createSolid();
-        for (int i = 0; i < 16; ++i) {
-            ShapeDesc capsule = ShapeDesc::capsule(1.25, 4.5);
-            capsule.offset.rotate(11.0 * i, 1.0, 0.0, 0.0);
-            capsule.contactGroup = 1;
-            wheel->addShape(capsule);
-        }
-        wheel->setPosition(at + Vec3 { 6.5 * side, 2.0, 3.5 });
-        HingeJointDesc desc;
-        desc.first = motor;
-        desc.second = wheel;
-        desc.anchor = wheel->position();
-        desc.axis = { -1.0, 0.0, 0.0 };
-        hinges.push_back(world.createHingeJoint(desc));
-    }
-    return hinges;
+    return bar;
 }
 
 struct Playground {
-    PhysicsWorld world;
-    std::vector<HingeJoint*> hinges;
+    CConfig config;
+    PartContextPtr parts;
+    std::unique_ptr<PhysicsWorld> world;
+    osg::ref_ptr<scene::Scene> scene;
+    osg::ref_ptr<Floor> floor;
+    std::string file;
+    std::vector<std::string> sensorBar;
+    std::vector<osg::ref_ptr<CRob>> robots;
+    bool ready = false;
 
-    Playground(int robots, int objects) {
-        world.setupContactGroups(1, 1, false);
-        Solid* floor = world.createSolid();
-        floor->addShape(ShapeDesc::box({ 512.0, 512.0, 1.0 }));
-        floor->setPosition({ 0.0, 0.0, -0.5 });
-        floor->setStatic(true);
+    Playground(int robotCount, int objects)
+        : config((platform::OverrideProgramDir(MORVANE_PROGRAM_DIR), MORVANE_PROGRAM_DIR))
+        , parts(PartContext::FromConfig(config))
+        , world(std::make_unique<PhysicsWorld>())
+        , scene(new scene::Scene)
+        , file((fs::temp_directory_path() / ("morvane_physics_bench_" + std::to_string(::getpid()) + ".rob"))
+                   .string())
+        , sensorBar(SensorBar(config)) {
+        SetUpSimulationContactGroups(*world);
+        floor = new Floor(256.0f, 256.0f, "map/default.png", world.get(), 0);
         for (int i = 0; i < objects; ++i) {
-            Solid* object = world.createSolid();
+            Solid* object = world->createSolid();
             if (i % 2)
                 object->addShape(ShapeDesc::box({ 4.0, 4.0, 4.0 }));
             else
                 object->addShape(ShapeDesc::sphere(2.0));
             object->setPosition({ -200.0 + 40.0 * (i % 10), 100.0 + 20.0 * (i / 10), 2.0 });
         }
-        for (int r = 0; r < robots; ++r) {
-            auto h = AddRobot(world, { -150.0 + 60.0 * r, -100.0, 0.0 });
-            hinges.insert(hinges.end(), h.begin(), h.end());
+        ready = WriteRobot(config, parts, file);
+        for (int r = 0; ready && r < robotCount; ++r) {
+            osg::ref_ptr<CRob> robot = Load(osg::Vec3f(-210.0f + 60.0f * float(r), -100.0f, 0.0f), r);
+            ready = robot.valid();
+            robots.push_back(robot);
         }
-        world.simulate(3.0);
+        world->simulate(3.0);
     }
 
-    void frame(double value) {
-        for (HingeJoint* hinge : hinges)
-            hinge->addTorque(
-                std::clamp(3000.0 * value - 5000.0 * hinge->angleRateDegrees(), -200000.0, 200000.0));
-        world.simulate(0.6);
+    ~Playground() {
+        robots.clear();
+        std::error_code ignored;
+        fs::remove(file, ignored);
+    }
+
+    // A robot of the file at its start place, as the simulation loads one;
+    // null when it does not load whole.
+    osg::ref_ptr<CRob> Load(const osg::Vec3f& at, int index) {
+        osg::ref_ptr<CRob> robot = new CRob(file, scene.get(), world.get(), 1, config, parts);
+        if (robot->Load(nullptr, index, 1, {}, sensorBar, at, osg::Quat(), true) != CRob::kLoaded
+            || robot->GetMotors().size() != 2 || !robot->IdleMotors().empty()
+            || robot->GetSensors().size() != 3)
+            return nullptr;
+        return robot;
+    }
+
+    // One frame: each motor pushes once, as a robot's step applies its
+    // program's output, then the frame's 30 physics steps. The left motor at
+    // 50 and the right at 20 drive each robot round a circle some 40 units
+    // across, on the ground and clear of the objects.
+    void frame() {
+        for (const osg::ref_ptr<CRob>& robot : robots) {
+            for (const osg::ref_ptr<CMotor>& motor : robot->GetMotors()) {
+                motor->SetValue(motor->GetPort() == 1 ? 50 : 20);
+                motor->Apply();
+            }
+        }
+        world->simulate(0.6);
+    }
+
+    // Whether every driven wheel turns forward.
+    bool driving() const {
+        for (const osg::ref_ptr<CRob>& robot : robots) {
+            for (const osg::ref_ptr<CMotor>& motor : robot->GetMotors()) {
+                const double rate = motor->GetJoint()->angleRateDegrees();
+                if (!((motor->GetOpposite() ? -rate : rate) > 1.0))
+                    return false;
+            }
+        }
+        return true;
     }
 };
 
 void BM_SimulationFrame(benchmark::State& state) {
     Playground playground(static_cast<int>(state.range(0)), 30);
+    if (!playground.ready) {
+        state.SkipWithError("the robots did not load");
+        return;
+    }
     for (auto _ : state)
-        playground.frame(50.0);
-    state.counters["solids"] = static_cast<double>(playground.world.solidCount());
+        playground.frame();
+    if (!playground.driving())
+        state.SkipWithError("the robots' wheels did not turn");
+    state.counters["solids"] = static_cast<double>(playground.world->solidCount());
 }
 BENCHMARK(BM_SimulationFrame)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 void BM_SensorRay(benchmark::State& state) {
     Playground playground(4, 30);
-    RayProbe* probe = playground.world.createRayProbe(
-        { playground.world.solidAt(1), { 0.0, 0.0, 3.0 }, { 0.0, 1.0, 0.0 }, 1 });
+    if (!playground.ready) {
+        state.SkipWithError("the robots did not load");
+        return;
+    }
+    RayProbe* probe = playground.world->createRayProbe(
+        { playground.robots.front()->GetRcu()->GetSolid(), { 0.0, 0.0, 3.0 }, { 0.0, 1.0, 0.0 }, 1 });
     double length = static_cast<double>(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(probe->fire(length));
 }
 BENCHMARK(BM_SensorRay)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
+// Placing a robot read from its file in the world, as a run places it (its
+// solids, joints and probes, and its name label), and taking it apart again.
 void BM_BuildAndClearRobot(benchmark::State& state) {
-    PhysicsWorld world;
+    Playground playground(0, 0);
+    if (!playground.ready) {
+        state.SkipWithError("the robot file was not written");
+        return;
+    }
+    const std::size_t solids = playground.world->solidCount();
     for (auto _ : state) {
-        AddRobot(world, {});
-        world.destroyAllRayProbes();
-        world.destroyAllJoints();
-        world.destroyAllSolids();
+        state.PauseTiming();
+        osg::ref_ptr<CRob> robot = new CRob(playground.file, playground.scene.get(), playground.world.get(),
+            1, playground.config, playground.parts);
+        const bool read = robot->ReadRobotFile(nullptr, 0, 1, {}, playground.sensorBar) == CRob::kLoaded;
+        state.ResumeTiming();
+        robot->PlaceInWorld(osg::Vec3f(), osg::Quat(), 0, false);
+        robot->Clear();
+        state.PauseTiming();
+        robot = nullptr;
+        if (!read || playground.world->solidCount() != solids) {
+            state.SkipWithError("the robot was not read, or not taken apart");
+            break;
+        }
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_BuildAndClearRobot)->Unit(benchmark::kMicrosecond);
