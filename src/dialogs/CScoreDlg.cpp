@@ -232,11 +232,16 @@ void CScoreDlg::slot_ScoreEnded(ContestEnding ending, quint32 status) {
         told = config.GetText("CConfig", "f_ConnectTips", "sConnect");
         m_bRetry = true;
         break;
-    default:
-        // No verdict came: the score may be submitted again.
-        told = config.GetText("CScoreDlg", "f_Upload", "sNotSent").arg(EndingText(ending));
+    default: {
+        // No verdict came: the score may be submitted again. One that went
+        // out may have been stored all the same; a second try tells.
+        const ContestClient* contest = config.Contest();
+        const bool sent = !contest || contest->LastScoreWasSent();
+        told = config.GetText("CScoreDlg", "f_Upload", sent ? "sMaybeSent" : "sNotSent")
+                   .arg(EndingText(ending));
         m_bRetry = true;
         break;
+    }
     }
     m_pStatusLabel->setText(told);
     f_Retry();

@@ -21,7 +21,8 @@ class QVBoxLayout;
 // MD5, through the contest client (CConfig::Contest), and shows what became
 // of it: the server's verdict, which stays written under the table, or why
 // no verdict came. A verdict that may change on a second try, or none at
-// all, offers the button again.
+// all, offers the button again. A score that went out and got no answer
+// may have been stored: the dialog says so, and a second try tells.
 //
 // Under the table, lines that tell what the scores alone do not (why the
 // run stopped at once, a robot whose program was dropped), and an OK button

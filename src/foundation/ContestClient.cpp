@@ -173,6 +173,8 @@ void ContestClient::Send(Pending& pending) {
         return;
     }
     ++pending.sends;
+    if (&pending == &m_score)
+        ++m_nScoreSendsUnanswered;
     pending.answerBy = QDeadlineTimer(ReplyTimeoutMs());
     if (!m_config.SendMsg(pending.build(), false)) {
         CloseLink(ContestEnding::LinkLost);
@@ -203,9 +205,11 @@ void ContestClient::HandleMatchReply(const QByteArray& body) {
         emit MatchEnded(ContestEnding::Damaged, MatchReply());
         return;
     }
-    // A granted match has its one upload.
-    if (reply->status == 0)
+    // A granted match has its one upload, and no score sent yet.
+    if (reply->status == 0) {
         m_config.m_nUploadsLeft = 1;
+        m_nScoreSendsUnanswered = 0;
+    }
     EndMatch(ContestEnding::Answered, *reply);
 }
 
@@ -220,19 +224,29 @@ void ContestClient::HandleScoreReply(const QByteArray& body) {
             "Contest: the score's answer (%lld bytes) could not be read; closing the link",
             static_cast<long long>(body.size()));
         m_score = Pending();
+        m_bLastScoreSent = true;
         CloseLink(ContestEnding::Damaged);
         emit ScoreEnded(ContestEnding::Damaged, 0);
         return;
     }
+    quint32 status = reply->status;
+    const bool earlierSendUnanswered = m_nScoreSendsUnanswered > 1;
+    m_nScoreSendsUnanswered = 0;
+    // "Already finished" to a score sent again: an earlier send of this
+    // match, whose answer was lost, was stored.
+    if (status == kScoreAlreadyIn && earlierSendUnanswered) {
+        qCInfo(lcFoundation, "Contest: the score was already stored by an earlier send of this match");
+        status = 0;
+    }
     // Only the server's word changes the uploads left (a negative count
     // allows any number and stays).
     if (m_config.m_nUploadsLeft > 0) {
-        if (reply->status == 0)
+        if (status == 0)
             --m_config.m_nUploadsLeft;
-        else if (reply->status == kScoreAlreadyIn)
+        else if (status == kScoreAlreadyIn)
             m_config.m_nUploadsLeft = 0;
     }
-    EndScore(ContestEnding::Answered, reply->status);
+    EndScore(ContestEnding::Answered, status);
 }
 
 void ContestClient::HandleSignedOutElsewhere() {
@@ -256,8 +270,10 @@ void ContestClient::HandleDamaged(const char* what) {
     qCWarning(lcFoundation, "Contest: %s came instead of an answer; closing the link", what);
     if (matchWaits)
         m_match = Pending();
-    if (scoreWaits)
+    if (scoreWaits) {
         m_score = Pending();
+        m_bLastScoreSent = true;
+    }
     CloseLink(ContestEnding::Damaged);
     if (matchWaits)
         emit MatchEnded(ContestEnding::Damaged, MatchReply());
@@ -272,6 +288,7 @@ void ContestClient::EndMatch(ContestEnding ending, const MatchReply& reply) {
 }
 
 void ContestClient::EndScore(ContestEnding ending, quint32 status) {
+    m_bLastScoreSent = m_score.sends > 0;
     m_score = Pending();
     ArmDeadline();
     emit ScoreEnded(ending, status);

@@ -30,6 +30,9 @@ enum class ContestEnding {
 // request's, never another's, and a reply nothing waits for is left alone.
 // It keeps the uploads left of the match (one on a granted match, one fewer
 // on a stored score, none once the server says the match's score is in).
+// The server may store a score and its answer be lost; a score sent again
+// for the same match is then answered "already finished" (10): that answer,
+// after a send of the match's score that got none, is told as stored.
 //
 // Each request waits at most the link's reply time-out for its answer; one
 // that gets none closes the link. When the link is lost (a time-out, a
@@ -70,6 +73,9 @@ public:
     // when the match has no upload left.
     bool SubmitScore(const QString& mapCheck, qint32 score, qint32 time);
     bool ScorePending() const { return m_score.waiting; }
+    // Whether the last score that ended had gone to the server at least
+    // once: without an answer it may have been stored all the same.
+    bool LastScoreWasSent() const { return m_bLastScoreSent; }
     // The login was given up: what waits ends, told as Cancelled.
     void Abandon();
 
@@ -130,6 +136,10 @@ private:
     QDeadlineTimer m_loginAnswerBy;
     Pending m_match;
     Pending m_score;
+    // Sends of the match's score since its last answer (or the grant), and
+    // whether the last score that ended had been sent.
+    int m_nScoreSendsUnanswered = 0;
+    bool m_bLastScoreSent = false;
     // Set while LogIn connects, and when the link closed meanwhile.
     bool m_bConnecting = false;
     bool m_bClosedWhileConnecting = false;

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTcpServer>
@@ -486,7 +487,7 @@ TEST_F(ContestDialogsTest, ALostLinkDuringTheUploadLogsInAgainAndSends) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return c.Contest()->SignedIn(); }, 5000));
 
     // The login given up while the score waits: the dialog says the score
-    // was not submitted, offers it again, and may be closed.
+    // may not have arrived, offers it again, and may be closed.
     m_server.SetSilent(QStringLiteral("Score"), true);
     m_watcher.SetHandler([&](QWidget* modal) {
         if (auto* login = qobject_cast<CLoginDlg*>(modal))
@@ -496,8 +497,8 @@ TEST_F(ContestDialogsTest, ALostLinkDuringTheUploadLogsInAgainAndSends) {
     ASSERT_TRUE(m_server.WaitForRequests(QStringLiteral("Score"), 4));
     m_server.Drop();
     ASSERT_TRUE(m_watcher.WaitForMessages(3));
-    const QString notSent
-        = QStringLiteral("The login was given up. The score was not submitted; you can submit it again.");
+    const QString notSent = QStringLiteral(
+        "The login was given up. The score may not have arrived; submit it again to make sure.");
     EXPECT_EQ(m_watcher.Messages()[2], notSent);
     EXPECT_EQ(dialog.StatusLabel()->text(), notSent);
     EXPECT_EQ(m_givenUp, 1);
@@ -505,6 +506,80 @@ TEST_F(ContestDialogsTest, ALostLinkDuringTheUploadLogsInAgainAndSends) {
     EXPECT_EQ(c.m_nUploadsLeft, 1);
     dialog.reject();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(ContestDialogsTest, AScoreStoredWhoseAnswerWasLostIsToldAsSubmitted) {
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    CConfig& c = config();
+    m_relogins = true;
+    // Every login that comes is answered with OK.
+    QPointer<CLoginDlg> answered;
+    m_watcher.SetHandler([&answered](QWidget* modal) {
+        auto* login = qobject_cast<CLoginDlg*>(modal);
+        if (!login || login == answered || !login->ButtonOK()->isEnabled())
+            return;
+        answered = login;
+        ModalWatcher::Post(login->ButtonOK());
+    });
+    // How the server loses its answers to the score it stores, and what
+    // the student is told, box by box, until the score is in.
+    struct Row {
+        const char* name;
+        ContestTestServer::LostAnswer how;
+        int lost;
+        int language;
+        std::vector<const char*> told;
+        size_t sent;
+    };
+    const Row rows[] = {
+        { "silent twice", ContestTestServer::LostAnswer::Silent, 2, 1,
+            { "The contest server did not answer within 2 s. The score may not have arrived; submit it again "
+              "to make sure.",
+                "The score has been submitted." },
+            3 },
+        { "silent twice, in Chinese", ContestTestServer::LostAnswer::Silent, 2, 0,
+            { "比赛服务器 2 秒内没有答复。成绩可能没有送到，请重新提交以确保提交成功。", "成绩已提交。" },
+            3 },
+        { "the link dropped", ContestTestServer::LostAnswer::Drop, 1, 1, { "The score has been submitted." },
+            2 },
+    };
+    ContestTestServer::Match granted;
+    granted.start = QDateTime::currentDateTime();
+    granted.end = granted.start.addSecs(3600);
+    granted.now = granted.start;
+    m_server.SetMatch(granted);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        c.SetLanguage(row.language, false);
+        // A match of its own, whose score the server has not yet.
+        c.Contest()->RequestMatch();
+        ASSERT_TRUE(testsupport::Await([&] { return !c.Contest()->MatchPending(); }, 5000));
+        m_server.ForgetStoredScores();
+        m_server.StoreScoresAndLoseAnswers(row.how, row.lost);
+        const size_t before = m_server.RequestsOf(QStringLiteral("Score")).size();
+        const int boxes = int(m_watcher.Messages().size());
+        const std::unique_ptr<CScoreDlg> shown = MatchScoreDialog(1);
+        CScoreDlg& dialog = *shown;
+        dialog.UploadButton()->click();
+        for (size_t i = 0; i < row.told.size(); ++i) {
+            ASSERT_TRUE(m_watcher.WaitForMessages(boxes + int(i) + 1, 15000));
+            // A try that the last answer leaves to the student.
+            if (i + 1 < row.told.size()) {
+                ASSERT_TRUE(testsupport::Await(
+                    [&] { return c.Contest()->SignedIn() && dialog.UploadButton()->isEnabled(); }, 5000));
+                dialog.UploadButton()->click();
+            }
+        }
+        QStringList told;
+        for (const char* text : row.told)
+            told.append(QString::fromUtf8(text));
+        EXPECT_EQ(m_watcher.Messages().mid(boxes), told);
+        EXPECT_EQ(dialog.StatusLabel()->text(), told.back());
+        EXPECT_FALSE(dialog.UploadButton()->isEnabled());
+        EXPECT_EQ(c.m_nUploadsLeft, 0);
+        EXPECT_EQ(m_server.RequestsOf(QStringLiteral("Score")).size() - before, row.sent);
+        EXPECT_TRUE(m_server.HasStoredScore(7));
+    }
 }
 
 TEST_F(ContestDialogsTest, TheLoginGrowsToShowItsLongestStatusWholeInEitherLanguage) {

@@ -220,6 +220,11 @@ TEST_F(ContestClientTest, EveryScoreIsToldWhatItsOwnAnswerSaidWhateverComesInBet
             { Answer({ Granted() }), Answer({ ContestTestServer::ScoreReply(0) }) }, false,
             { "score waits:timed out", "login needed:timed out", "login:answered:0", "score:answered:0" }, 2,
             0 },
+        // Stored, its answer lost: "already finished" to the second send
+        // is the first one's answer.
+        { "stored in silence", { kSilence, Answer({ ContestTestServer::ScoreReply(10) }) }, false,
+            { "score waits:timed out", "login needed:timed out", "login:answered:0", "score:answered:0" }, 2,
+            0 },
         { "a hang-up", { kHangUp, Answer({ ContestTestServer::ScoreReply(0) }) }, false,
             { "score waits:link lost", "login needed:link lost", "login:answered:0", "score:answered:0" }, 2,
             0 },

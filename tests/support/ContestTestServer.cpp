@@ -66,6 +66,34 @@ void ContestTestServer::ReplaceNextReply(const QString& command, const QByteArra
     m_replacements[command] = body;
 }
 
+void ContestTestServer::StoreScoresAndLoseAnswers(LostAnswer how, int count) {
+    m_bRemembersScores = true;
+    m_lostAnswer = how;
+    m_nLostAnswers = count;
+}
+
+void ContestTestServer::AnswerRemembering(qint32 userId) {
+    if (!KnownUserId(userId)) {
+        Send(ScoreReply(1));
+        return;
+    }
+    const bool stored = HasStoredScore(userId);
+    if (m_nLostAnswers > 0) {
+        --m_nLostAnswers;
+        m_storedScores.insert(userId);
+        if (m_lostAnswer == LostAnswer::Drop)
+            Drop();
+        return;
+    }
+    if (stored) {
+        Send(ScoreReply(10));
+        return;
+    }
+    if (m_scoreStatus == 0)
+        m_storedScores.insert(userId);
+    Send(ScoreReply(m_scoreStatus));
+}
+
 void ContestTestServer::Accept() {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
         // One simulator at a time: a new connection replaces the old one.
@@ -106,6 +134,15 @@ void ContestTestServer::Read() {
 
 void ContestTestServer::Answer(const Request& request) {
     const QString& command = request.command;
+    if (m_bRemembersScores && command == QLatin1String("Score")) {
+        QDataStream in(request.body);
+        in.setVersion(QDataStream::Qt_4_6);
+        QString word;
+        qint32 id = 0;
+        in >> word >> id;
+        AnswerRemembering(id);
+        return;
+    }
     if (m_silent.count(command))
         return;
     if (auto replacement = m_replacements.find(command); replacement != m_replacements.end()) {

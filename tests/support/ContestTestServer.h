@@ -61,6 +61,16 @@ public:
     // "Match" and "Map" answer 1 (wrong user id) for an id no account has.
     void SetMatch(const Match& match) { m_match = match; }
     void SetScoreStatus(quint32 status) { m_scoreStatus = status; }
+    // The next `count` scores are stored and their answers lost: none is
+    // sent (Silent), or the link is dropped instead (Drop). From then on the
+    // server remembers whose score it has stored (a score it answers 0 too)
+    // and answers each later score of that user 10, "already finished"; a
+    // score is stored once, however often it comes.
+    enum class LostAnswer { Silent, Drop };
+    void StoreScoresAndLoseAnswers(LostAnswer how, int count);
+    bool HasStoredScore(qint32 userId) const { return m_storedScores.count(userId) > 0; }
+    // A new match: no user's score is stored.
+    void ForgetStoredScores() { m_storedScores.clear(); }
     // Requests of a silent command get no answer at all.
     void SetSilent(const QString& command, bool silent);
     // The next request of the command gets these body bytes as its answer.
@@ -94,6 +104,8 @@ private:
     void Accept();
     void Read();
     void Answer(const Request& request);
+    // A score when the server remembers scores.
+    void AnswerRemembering(qint32 userId);
     std::optional<qint32> KnownUserId(qint32 id) const;
 
     quint16 m_port = 0;
@@ -104,6 +116,10 @@ private:
     std::optional<quint32> m_forcedLoginStatus;
     Match m_match;
     quint32 m_scoreStatus = 0;
+    bool m_bRemembersScores = false;
+    LostAnswer m_lostAnswer = LostAnswer::Silent;
+    int m_nLostAnswers = 0;
+    std::set<qint32> m_storedScores;
     std::set<QString> m_silent;
     std::map<QString, QByteArray> m_replacements;
     std::vector<Request> m_requests;
