@@ -320,8 +320,10 @@ std::vector<IdleMotor> CRob::IdleMotors() const {
         const CMotor& motor = *m_vecMotors[i];
         // Its turn within the robot is the one it has in the file, however
         // the robot stands.
-        const osg::Quat rotation = i < m_vecMotorFileRotations.size() ? m_vecMotorFileRotations[i] : osg::Quat();
-        if (const unsigned reasons = IdleReasons(motor.GetJoint() != nullptr, rotation, motor.GetPort(), portLimit))
+        const osg::Quat rotation
+            = i < m_vecMotorFileRotations.size() ? m_vecMotorFileRotations[i] : osg::Quat();
+        if (const unsigned reasons
+            = IdleReasons(motor.GetJoint() != nullptr, rotation, motor.GetPort(), portLimit))
             idle.push_back({ int(i), reasons });
     }
     return idle;

@@ -286,8 +286,8 @@ void CMainDlg::TellIdleMotorsSaved() {
     for (const osg::ref_ptr<CModel>& part : m_pRobApp->GetPartList()) {
         if (part->GetType() != ModelTypeMotor)
             continue;
-        const auto found
-            = std::find_if(idle.begin(), idle.end(), [index](const IdleMotor& m) { return m.index == index; });
+        const auto found = std::find_if(
+            idle.begin(), idle.end(), [index](const IdleMotor& m) { return m.index == index; });
         if (found != idle.end())
             motors.push_back({ part.get(), found->reasons });
         ++index;

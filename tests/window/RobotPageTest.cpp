@@ -70,9 +70,9 @@
 
 #include <algorithm>
 #include <deque>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -128,7 +128,8 @@ protected:
 
     // Takes the bar's picture and puts the part down on the floor at spot.
     // Turned by quarter turns about the upright (key D) while carried.
-    CModel* AddFromBar(MyPushButton* barButton, CImageViewer* picture, const osg::Vec3f& spot, int turns = 0) {
+    CModel* AddFromBar(
+        MyPushButton* barButton, CImageViewer* picture, const osg::Vec3f& spot, int turns = 0) {
         QTest::mouseClick(barButton, Qt::LeftButton);
         QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(30, 30));
         Step();
@@ -969,13 +970,14 @@ TEST_F(RobotPage, AMotorThatTurnsNothingIsNamedWithWhatItWantsOnThePageAndWhenSa
         ClickRow(KindRow("Motor")->child(motor));
         ChoosePort(port);
     };
-    const QString noWheel = QStringLiteral(
-        "Drives no wheel: Motor1. In a run such a motor turns nothing: carry a wheel to the motor's shaft and "
-        "put it down when the motor's box turns green.");
-    const QString across = QStringLiteral(
-        "Does not lie across the robot: Motor2. In a run such a motor turns nothing, whatever wheel it has: a "
-        "motor must lie across the robot, its shaft side to side. Turn it a quarter turn, then carry a wheel to "
-        "its shaft.");
+    const QString noWheel = QStringLiteral("Drives no wheel: Motor1. In a run such a motor turns nothing: "
+                                           "carry a wheel to the motor's shaft and "
+                                           "put it down when the motor's box turns green.");
+    const QString across = QStringLiteral("Does not lie across the robot: Motor2. In a run such a motor "
+                                          "turns nothing, whatever wheel it has: a "
+                                          "motor must lie across the robot, its shaft side to side. Turn it "
+                                          "a quarter turn, then carry a wheel to "
+                                          "its shaft.");
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -985,7 +987,9 @@ TEST_F(RobotPage, AMotorThatTurnsNothingIsNamedWithWhatItWantsOnThePageAndWhenSa
     };
     const std::vector<Step> steps = {
         { "a motor beside the control unit, on the floor, as new",
-            [&] { first = AddFromBar(W().pushButton_ModelWheel, motorPicture, { -8.0f, 0.0f, 0.0f }); },
+            [&] {
+                first = AddFromBar(W().pushButton_ModelWheel, motorPicture, { -8.0f, 0.0f, 0.0f });
+            },
             QStringLiteral("Drives no wheel: Motor1; Not wired: Motor1"),
             QStringLiteral("The robot is saved. ") + noWheel
                 + QStringLiteral(" Not wired: Motor1. In a run such a motor turns nothing, for no program "
@@ -1079,7 +1083,8 @@ TEST_F(RobotPage, AnIdleMotorIsNamedInTheLanguageShownOnTheRobotPageOnly) {
     EXPECT_TRUE(warning->isVisible());
     CConfig::Instance().SetLanguage(0, false);
     W().f_Language(false);
-    EXPECT_EQ(warning->text(), QStringLiteral("没有带动轮子: 电机1; 电机要横放 (轴朝左右): 电机2; 端口未连接: 电机2"));
+    EXPECT_EQ(warning->text(),
+        QStringLiteral("没有带动轮子: 电机1; 电机要横放 (轴朝左右): 电机2; 端口未连接: 电机2"));
     EXPECT_EQ(testsupport::CutText(*warning), QString());
     CConfig::Instance().SetLanguage(1, false);
     W().f_Language(false);

@@ -662,10 +662,10 @@ TEST_F(SimulationPage, ARunThatStopsAtOnceAndAProgramDroppedInARunAreTold) {
             { "port=\"2\" opposite=\"1\"", "port=\"0\" opposite=\"1\"" },
             { "<join id=\"1\" id2=\"2\"", "<join_none id=\"1\" id2=\"2\"" } });
     LoadRobot(InFolder("robot/idle_why.rob"));
-    const QString why = QStringLiteral(
-        "idle_why: Motor1 (port: 1) does not lie across the robot, so it turns nothing in the run: a motor must "
-        "lie across the robot, its shaft side to side.\n"
-        "idle_why: Motor2 is not wired, so it turns nothing in the run.");
+    const QString why = QStringLiteral("idle_why: Motor1 (port: 1) does not lie across the robot, so it "
+                                       "turns nothing in the run: a motor must "
+                                       "lie across the robot, its shaft side to side.\n"
+                                       "idle_why: Motor2 is not wired, so it turns nothing in the run.");
     EXPECT_EQ(W().statusbar->currentMessage(), QString(why).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     ASSERT_TRUE(RunToTheEnd());
     EXPECT_EQ(
