@@ -691,8 +691,8 @@ private:
     // run goes.
     QStringList m_runNotes;
     // What the score table tells of the robots as they were loaded: robots
-    // the rules left out, motors that drive no wheel. Gathered anew at every
-    // load.
+    // the rules left out. Gathered anew at every load; the motors that turn
+    // nothing are told from the robots themselves, in the language shown.
     QStringList m_loadNotes;
     // The playground file the simulation shows (empty: none); a file it
     // refuses gives way to it.

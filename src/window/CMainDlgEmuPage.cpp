@@ -664,12 +664,12 @@ void CMainDlg::f_Ui_ReloadToEmuApp(int result) {
     }
     if (!HandProgramsToRobots())
         f_LoadStrategyMessage();
-    // A motor that drives no wheel leaves its robot standing: told as the
-    // robots are there, and in the score table.
+    // A motor that turns nothing leaves its robot standing: told as the
+    // robots are there, and in the score table (in the language shown
+    // then).
     const QStringList idle = IdleMotorTexts();
     if (!idle.isEmpty())
         statusbar->showMessage(idle.join(QLatin1Char(' ')));
-    m_loadNotes << idle;
 
     label_Score->setText(ScoreLabelText(std::vector<int>(std::size_t(m_pEmuApp->GetRobotCount()), 0)));
     const bool robots = m_pEmuApp->GetRobotCount() > 0;

@@ -166,7 +166,7 @@ void CMainDlg::slot_EmuAppStop() {
                                                   : "sLeaveTouch";
         score.AddNote(config.GetText("CMainDlg", "slot_EmuAppStop", key).arg(zone.number));
     }
-    for (const QString& note : m_loadNotes + m_runNotes)
+    for (const QString& note : m_loadNotes + IdleMotorTexts() + m_runNotes)
         score.AddNote(note);
     const QString result
         = QStringLiteral("得分:") + QString::number(score0) + QStringLiteral(",完成时间:") + time;

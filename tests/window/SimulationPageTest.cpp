@@ -671,6 +671,16 @@ TEST_F(SimulationPage, ARunThatStopsAtOnceAndAProgramDroppedInARunAreTold) {
     EXPECT_EQ(
         m_scoreNotes, QStringLiteral("The run stopped at once: no robot was inside start zone 2.\n") + why);
     EXPECT_EQ(m_notesCut, QString());
+    // In the language chosen after the robot was loaded.
+    CConfig::Instance().SetLanguage(0, false);
+    W().f_Language(false);
+    ASSERT_TRUE(RunToTheEnd());
+    EXPECT_EQ(m_scoreNotes,
+        QStringLiteral("仿真一开始就停止了: 没有机器人完全在起点区 2 之内。\n"
+                       "idle_why: 电机1 (端口: 1) 没有横放, 仿真中它什么也转不动: 电机要横放在机器人上, 轴朝左右。\n"
+                       "idle_why: 电机2 端口未连接, 仿真中它什么也转不动。"));
+    CConfig::Instance().SetLanguage(1, false);
+    W().f_Language(false);
     LoadRobot(InFolder("robot/base.rob"));
 
     WritePlayground("playground/score_only.pla", 10, false);
