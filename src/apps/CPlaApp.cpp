@@ -511,6 +511,7 @@ void CPlaApp::SetSelected(CModel* object, bool all) {
     // Nothing selected is nothing carried or turned.
     m_edit.m_bCarrying = false;
     m_edit.m_bRotating = false;
+    m_bCarryingAdded = false;
     if (CModel* support = m_edit.m_pSupport.get()) {
         support->ShowBox(false, CModelBox::Red);
         m_edit.m_pSupport = nullptr;

@@ -193,6 +193,11 @@ private:
     void PickAndDrag(bool dragging);
     // ---- editing ------------------------------------------------------------------
     void PushUndoStep(int kind);
+    // While the objects just added are carried, their put-down (and a turn
+    // on the way) is part of the add: the add's step takes their state
+    // then, so that one Undo takes the whole put-down back. False when the
+    // step on top is not that add.
+    bool FoldIntoAdd();
     // The selection starts to follow the pointer (s_MoveSelToTarget), each
     // object keeping its height above the ground.
     void StartCarrying(bool force, bool atHover);
@@ -229,6 +234,8 @@ private:
     osg::Vec4f m_vGroundBox;
     // The model address the status bar shows for a single selection.
     std::string m_strSelName;
+    // The selection is being carried since it was added (FoldIntoAdd).
+    bool m_bCarryingAdded = false;
     std::string m_strFileError;
     PlaygroundFile::Refusal m_fileRefusal;
     int m_nFileSystemError = 0;

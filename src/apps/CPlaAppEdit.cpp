@@ -141,6 +141,7 @@ bool CPlaApp::DeleteSel(bool force) {
     m_edit.m_vecSel.clear();
     m_edit.m_bCarrying = false;
     m_edit.m_bRotating = false;
+    m_bCarryingAdded = false;
     emit signal_Ui_SaveFlag(m_edit.m_bClean);
     ShowObjCount();
     emit signal_Ui_NoSel();
@@ -300,9 +301,36 @@ void CPlaApp::KeepSelOnGround(bool noUndoStep) {
         m_edit.m_dCarryHeight += floor - lowest;
 }
 
+bool CPlaApp::FoldIntoAdd() {
+    QUndoStack& stack = m_edit.m_undoStack;
+    if (!m_bCarryingAdded || !m_edit.m_bCarrying || stack.index() == 0 || stack.index() == stack.cleanIndex())
+        return false;
+    const auto* top = dynamic_cast<const CStep*>(stack.command(stack.index() - 1));
+    if (!top || top->m_nKind != CStep::KindAdd || top->m_vecEntries.size() != m_edit.m_vecSel.size())
+        return false;
+    for (std::size_t i = 0; i < m_edit.m_vecSel.size(); ++i) {
+        if (top->m_vecEntries[i].data.m_nId != m_edit.m_vecSel[i]->GetId())
+            return false;
+    }
+    // The stack hands out its steps read-only; this one is ours and on top.
+    auto* add = const_cast<CStep*>(top);
+    for (std::size_t i = 0; i < m_edit.m_vecSel.size(); ++i) {
+        CModel* object = m_edit.m_vecSel[i].get();
+        add->m_vecEntries[i] = CStep::Entry { object, object->GetData() };
+        object->GetPlacedState() = object->GetState();
+    }
+    return true;
+}
+
 void CPlaApp::PushUndoStep(int kind) {
     if (m_edit.m_vecSel.empty())
         return;
+    if (kind == CStep::KindTransform && FoldIntoAdd()) {
+        emit signal_Ui_StepChange();
+        emit signal_Ui_SaveFlag(m_edit.m_bClean);
+        return;
+    }
+    m_bCarryingAdded = kind == CStep::KindAdd && m_edit.m_bCarrying;
     auto step = std::make_unique<CStep>(&m_edit);
     step->m_nKind = kind;
     for (const osg::ref_ptr<CModel>& object : m_edit.m_vecSel) {

@@ -43,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -754,7 +755,8 @@ TEST_F(PlaygroundBuilder, UndoAndRedoGiveBackEveryEarlierAndLaterPlaygroundExact
     App().SetSelected(nullptr, true);
     ASSERT_TRUE(App().CopySel());
     App().PasteSel();
-    record();
+    // Carried, the copies are no step of their own: their put-down is the
+    // paste's step.
     ASSERT_EQ(Objects().size(), 4u);
     EXPECT_EQ(Objects()[2]->GetId(), 2);
     EXPECT_EQ(Objects()[3]->GetId(), 3);
@@ -771,7 +773,7 @@ TEST_F(PlaygroundBuilder, UndoAndRedoGiveBackEveryEarlierAndLaterPlaygroundExact
     Select(Objects()[1].get());
     EXPECT_TRUE(App().DeleteSel(true));
     record();
-    ASSERT_EQ(int(playgrounds.size()), 9);
+    ASSERT_EQ(int(playgrounds.size()), 8);
 
     const int last = Edit().m_undoStack.index();
     for (int index = last; index > 0; --index) {
@@ -1080,5 +1082,55 @@ TEST_F(PlaygroundBuilder, HillsTurnedByTheKeysOpenAndSaveToTheSameBytes) {
     ASSERT_TRUE(App().LoadOrSaveFile(again, false)) << App().GetFileError();
     EXPECT_TRUE(ReadBytes(first) == ReadBytes(again))
         << "saved, opened and saved again, the playground's bytes differ";
+}
+
+// One Undo takes back one put-down of what was just added, whole: an object
+// from the bar, the walls group, a hill turned on the way; Redo puts it
+// back where it was put down. A later move is an Undo of its own.
+TEST_F(PlaygroundBuilder, OneUndoTakesBackThePutDownOfWhatWasAdded) {
+    struct Case {
+        const char* what;
+        std::function<void()> add;
+    };
+    const QPoint centre = PixelOf({ 0.0f, 0.0f, 6.0f });
+    const QPoint spot = PixelOf({ 60.0f, -40.0f, 5.0f });
+    const std::vector<Case> cases = {
+        { "a cube from the bar", [&] { Add(KindOf(ModelTypeGeo)); } },
+        { "the walls group", [&] { ASSERT_TRUE(App().InsertGroup(0)); } },
+        { "a hill turned while carried",
+            [&] {
+                Add(KindOf(ModelTypeSlope));
+                MoveTo(spot);
+                App().DoCommand(9, false);
+            } },
+    };
+    for (const Case& c : cases) {
+        const std::vector<ObjectRecord> before = Snapshot();
+        const int step = Edit().m_undoStack.index();
+        c.add();
+        ASSERT_FALSE(HasFatalFailure()) << c.what;
+        const QPoint at = c.what == cases[1].what ? centre : spot;
+        MoveTo(at);
+        Click(at);
+        ASSERT_FALSE(Edit().m_bCarrying) << c.what;
+        const std::vector<ObjectRecord> after = Snapshot();
+        EXPECT_EQ(Edit().m_undoStack.index(), step + 1) << c.what;
+        App().DoCommand(10, true);
+        EXPECT_EQ(Snapshot(), before) << c.what << ": one Undo";
+        App().DoCommand(11, true);
+        EXPECT_EQ(Snapshot(), after) << c.what << ": Redo";
+        App().DoCommand(10, true);
+    }
+    // Picked up again and put down elsewhere, an object goes back to where
+    // it was put down first.
+    CModel* cube = Place(KindOf(ModelTypeGeo), -80.0f, 40.0f);
+    const std::vector<ObjectRecord> placed = Snapshot();
+    Select(cube);
+    App().MoveSel();
+    MoveTo(spot);
+    Click(spot);
+    EXPECT_NE(Snapshot(), placed);
+    App().DoCommand(10, true);
+    EXPECT_EQ(Snapshot(), placed);
 }
 
