@@ -93,9 +93,12 @@
  * token changes it, but they only push in steps whose output text is not
  * empty: an empty text means "no torque this step", and "p" alone means "keep
  * every value". Newlines are not separators. A motor at 0 is a brake that
- * holds its wheel still, so "1*0* 2*0*" stops a robot where it is; in a step
- * with an empty text the wheels turn freely against their bearings, and a
- * robot left alone rolls to rest.
+ * holds its wheel still, so "1*0* 2*0*" stops a robot where it is. In a step
+ * with an empty text the wheels turn freely against their bearings, whose
+ * friction is all that slows the robot: one standing still stays where it
+ * is, but one that was driving rolls on, after driving at 50 some 290 units
+ * (more than half the playground), after driving at 100 off its edge. To
+ * stop, send "1*0* 2*0*".
  */
 #ifndef MORVANE_ROBOT_H
 #define MORVANE_ROBOT_H
