@@ -11,6 +11,7 @@
 #include "elements/Geometry.h"
 #include "elements/Nets.h"
 #include "foundation/CConfig.h"
+#include "foundation/SystemReasonText.h"
 #include "platform/WholeFile.h"
 #include "simulation/RobotBuilderFile.h"
 
@@ -273,7 +274,7 @@ void CRobApp::slot_ThreadEnd() {
         if (actions[SEditState::ActionToSimulation])
             emit signal_Ui_RobAppToEmuApp();
         else if (!success)
-            m_config.f_TipsDlg(refusal);
+            m_config.ShowFailure(refusal);
     } else if (success) {
         // The file on disk is now the robot in the editor.
         s_MarkUndoClean(m_edit);
@@ -287,14 +288,14 @@ void CRobApp::slot_ThreadEnd() {
             emit signal_Ui_RobAppNew();
     } else {
         // The editor stays unsaved: the close question still asks.
-        m_config.f_TipsDlg(FileFaultText(false));
+        m_config.ShowFailure(FileFaultText(false));
     }
 }
 
 QString CRobApp::FileFaultText(bool load) const {
     const auto text = [this](const char* key) { return m_config.GetText("CRobApp", "slot_ThreadEnd", key); };
     const QString place = QString::fromStdString(m_edit.m_strFaultPlace);
-    const QString reason = QString::fromLocal8Bit(platform::SystemReason(m_edit.m_nFileError).c_str());
+    const QString reason = SystemReasonText(m_config, m_edit.m_nFileError);
     QString why;
     switch (m_edit.m_fault) {
     case RobotFileFault::None:
@@ -748,7 +749,7 @@ void CRobApp::TakeScreenshotStep() {
         QDir().mkpath(file.absolutePath());
         if (const int error = platform::WriteWholeFile(callback.m_strPath, bytes.str()))
             reason = m_config.GetText("CRobApp", "slot_ThreadEnd", "sSystem")
-                         .arg(QString::fromLocal8Bit(platform::SystemReason(error).c_str()));
+                         .arg(SystemReasonText(m_config, error));
     }
     if (reason.isEmpty())
         return;
@@ -756,7 +757,7 @@ void CRobApp::TakeScreenshotStep() {
     // Told once the frame is over: a box must not run inside the frame.
     const QString message = m_config.GetText("CRobApp", "TakeScreenshotStep", "s") + QLatin1Char('\n')
         + QDir::toNativeSeparators(path) + QLatin1Char('\n') + reason;
-    QTimer::singleShot(0, this, [this, message] { m_config.f_TipsDlg(message); });
+    QTimer::singleShot(0, this, [this, message] { m_config.ShowFailure(message); });
 }
 
 void CRobApp::ToggleFastCapture(int width, int height) {

@@ -285,11 +285,11 @@ void CLoginDlg::slot_LoginEnded(int attempt, ContestEnding ending, quint32 statu
         return;
     case 3:
         ShowConnectState(0);
-        config.ShowTips("CLoginDlg", "slot_GetMsg", "sPass");
+        config.ShowFailure(config.GetText("CLoginDlg", "slot_GetMsg", "sPass"));
         return;
     case 4:
         ShowConnectState(0);
-        config.ShowTips("CLoginDlg", "slot_GetMsg", "sUse");
+        config.ShowFailure(config.GetText("CLoginDlg", "slot_GetMsg", "sUse"));
         return;
     default:
         ShowConnectState(0);

@@ -157,7 +157,7 @@ void CMultiRobDlg::f_SelCombo(int row, int column) {
             m_bFilling = false;
         }
         if (taken)
-            m_config.f_TipsDlg(m_config.GetText("CMultiRobDlg", "f_SelCombo", "s") + QLatin1Char('"')
+            m_config.ShowFailure(m_config.GetText("CMultiRobDlg", "f_SelCombo", "s") + QLatin1Char('"')
                 + baseName + QLatin1Char('"') + m_config.GetText("CMultiRobDlg", "f_SelCombo", "s2")
                 + QLatin1Char('!'));
         return;

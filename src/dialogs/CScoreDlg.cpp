@@ -245,7 +245,11 @@ void CScoreDlg::slot_ScoreEnded(ContestEnding ending, quint32 status) {
     }
     m_pStatusLabel->setText(told);
     f_Retry();
-    config.f_TipsDlg(told);
+    // A score the server took is a note; any other ending a failure.
+    if (ending == ContestEnding::Answered && status == 0)
+        config.f_TipsDlg(told);
+    else
+        config.ShowFailure(told);
 }
 
 void CScoreDlg::f_Retry() {

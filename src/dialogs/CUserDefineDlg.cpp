@@ -5,6 +5,7 @@
 #include "dialogs/DialogTexts.h"
 #include "dialogs/DialogsLog.h"
 #include "foundation/CConfig.h"
+#include "foundation/SystemReasonText.h"
 #include "platform/WholeFile.h"
 
 #include <QDesktopServices>
@@ -131,12 +132,12 @@ void CUserDefineDlg::slot_ptn_AddFile_1() {
         error = platform::WriteWholeFile(QFile::encodeName(target).toStdString(),
             std::string_view(model.constData(), std::size_t(model.size())));
     if (error != 0)
-        reason = QString::fromLocal8Bit(platform::SystemReason(error).c_str());
+        reason = SystemReasonText(m_config, error);
     if (!reason.isEmpty()) {
         qCWarning(lcDialogs, "Cannot copy %s into %s: %s", qPrintable(QDir::toNativeSeparators(file)),
             qPrintable(m_sModelDirNative), qPrintable(reason));
         const DialogTexts texts(m_config, "CUserDefineDlg", "slot_ptn_AddFile_1");
-        m_config.f_TipsDlg(texts.Get("sFail") + QLatin1Char('\n') + QDir::toNativeSeparators(file)
+        m_config.ShowFailure(texts.Get("sFail") + QLatin1Char('\n') + QDir::toNativeSeparators(file)
             + QLatin1Char('\n') + texts.Get("sSystem").arg(reason));
         return;
     }
@@ -173,5 +174,5 @@ void CUserDefineDlg::slot_ptn_DelFile_1() {
     if (question.clickedButton() != yes)
         return;
     if (!m_pTree->RemoveFile())
-        m_config.f_TipsDlg(texts.Get("sFail"));
+        m_config.ShowFailure(texts.Get("sFail"));
 }

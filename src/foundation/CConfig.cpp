@@ -3,6 +3,7 @@
 #include "classlink/XorWithLinkKey.h"
 #include "foundation/ContestClient.h"
 #include "foundation/FoundationLog.h"
+#include "foundation/SystemReasonText.h"
 #include "platform/ProgramDir.h"
 #include "platform/WholeFile.h"
 
@@ -192,10 +193,9 @@ bool CConfig::SaveSettings() {
 bool CConfig::SaveSettingsTold() {
     if (SaveSettings())
         return true;
-    f_TipsDlg(GetText("CConfig", "SaveSettings", "s") + QLatin1Char('\n')
+    ShowFailure(GetText("CConfig", "SaveSettings", "s") + QLatin1Char('\n')
         + QDir::toNativeSeparators(InProgramDir(QString::fromLatin1(kSettingsFile))) + QLatin1Char('\n')
-        + GetText("CConfig", "SaveSettings", "sSystem")
-              .arg(QString::fromLocal8Bit(platform::SystemReason(m_nSettingsError).c_str())));
+        + GetText("CConfig", "SaveSettings", "sSystem").arg(SystemReasonText(*this, m_nSettingsError)));
     return false;
 }
 

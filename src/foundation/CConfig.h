@@ -89,6 +89,10 @@ public:
     void ShowTips(
         const std::string& className, const std::string& functionName, const std::string& key) const;
     void f_TipsDlg(const QString& text) const;
+    // The same box for something that failed or was refused (a save, a
+    // load, a submit): with the warning icon, so that it is not taken for a
+    // mere note.
+    void ShowFailure(const QString& text) const;
     QString f_ConnectTips(int kind) const;
 
     const TiXmlElement* FindSetUpObj(const std::string& address) const;

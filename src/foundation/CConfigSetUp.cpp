@@ -214,10 +214,22 @@ void CConfig::ShowTips(
     f_TipsDlg(GetText(className, functionName, key));
 }
 
-void CConfig::f_TipsDlg(const QString& text) const {
-    QMessageBox box(QMessageBox::Information, GetText("CConfig", "f_TipsDlg", "sTitle"), text);
-    box.addButton(GetText("CConfig", "f_TipsDlg", "sOK"), QMessageBox::AcceptRole);
+namespace {
+
+void ShowTipBox(const CConfig& config, QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, config.GetText("CConfig", "f_TipsDlg", "sTitle"), text);
+    box.addButton(config.GetText("CConfig", "f_TipsDlg", "sOK"), QMessageBox::AcceptRole);
     box.exec();
+}
+
+} // namespace
+
+void CConfig::f_TipsDlg(const QString& text) const {
+    ShowTipBox(*this, QMessageBox::Information, text);
+}
+
+void CConfig::ShowFailure(const QString& text) const {
+    ShowTipBox(*this, QMessageBox::Warning, text);
 }
 
 QString CConfig::f_ConnectTips(int kind) const {
@@ -225,13 +237,13 @@ QString CConfig::f_ConnectTips(int kind) const {
     case 0:
         return GetText("CConfig", "f_ConnectTips", "sOK");
     case 1:
-        ShowTips("CConfig", "f_ConnectTips", "sServer");
+        ShowFailure(GetText("CConfig", "f_ConnectTips", "sServer"));
         return QString();
     case 2:
-        ShowTips("CConfig", "f_ConnectTips", "sSql");
+        ShowFailure(GetText("CConfig", "f_ConnectTips", "sSql"));
         return QString();
     case 3:
-        ShowTips("CConfig", "f_ConnectTips", "sConnect");
+        ShowFailure(GetText("CConfig", "f_ConnectTips", "sConnect"));
         return QString();
     default:
         return GetText("CConfig", "f_ConnectTips", "sNo");

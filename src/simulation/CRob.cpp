@@ -86,7 +86,7 @@ int CRob::ReadRobotFile(std::atomic<int>* progress, int index, int count, const 
         return kLoaded;
     m_loadFault = RobotLoadFault::Unreadable;
     std::string text;
-    if (!simulation::ReadRobotFileText(m_strFile, text))
+    if (!simulation::ReadRobotFileText(m_strFile, text, &m_nLoadError))
         return kUnreadable;
     RobotFileData file;
     std::string refusal;

@@ -79,6 +79,9 @@ public:
         const osg::Quat& startRotation, bool addToScene);
     // Why the last read gave 0 or 2.
     RobotLoadFault GetLoadFault() const { return m_loadFault; }
+    // After a file that could not be read (RobotLoadFault::Unreadable): the
+    // errno value of why, 0 when it is not known.
+    int GetLoadError() const { return m_nLoadError; }
     // After a read that gave 2: the limit the robot broke.
     const RobotRuleBreak& GetRuleBreak() const { return m_ruleBreak; }
 
@@ -233,6 +236,7 @@ private:
     PartContextPtr m_pParts;
     std::string m_strFile;
     RobotLoadFault m_loadFault = RobotLoadFault::None;
+    int m_nLoadError = 0;
     RobotRuleBreak m_ruleBreak;
     osg::BoundingBox m_robotBox;
     osg::Quat m_qFileRotation;

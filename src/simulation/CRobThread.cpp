@@ -31,6 +31,7 @@ void CRobThread::run() {
     m_nOutcome = 3;
     m_nFailedRobot = -1;
     m_failure = RobotLoadFault::None;
+    m_nFailedError = 0;
     m_ruleBreak = RobotRuleBreak();
     // Each robot starts in a start zone of its own; without any, one robot
     // starts at the origin. A robot beyond them would stand where another
@@ -56,6 +57,7 @@ void CRobThread::run() {
             m_nOutcome = result == CRob::kBreaksRules ? 4 : 2;
             m_nFailedRobot = i;
             m_failure = robot->GetLoadFault();
+            m_nFailedError = robot->GetLoadError();
             m_ruleBreak = robot->GetRuleBreak();
             break;
         }
@@ -77,6 +79,7 @@ void CRobThread::FinishLoading() {
     m_vecBuilt.clear();
     m_data.m_nFailedRobot = m_nFailedRobot;
     m_data.m_failure = m_failure;
+    m_data.m_nFailedError = m_nFailedError;
     m_data.m_ruleBreak = m_ruleBreak;
     m_data.m_nStatus.store(m_nOutcome, std::memory_order_release);
 }

@@ -52,5 +52,6 @@ private:
     int m_nOutcome = 0;
     int m_nFailedRobot = -1;
     RobotLoadFault m_failure = RobotLoadFault::None;
+    int m_nFailedError = 0;
     RobotRuleBreak m_ruleBreak;
 };

@@ -36,9 +36,11 @@ struct SRobThreadData {
     // One robot file per robot, in robot order.
     std::vector<std::string> m_vecRobotFiles;
     // After a load that ended with 2 or 4: the index of the robot file that
-    // stopped it, and why; -1 and none otherwise.
+    // stopped it, and why; -1 and none otherwise. For a file that could not
+    // be read, the errno value of why (0 when it is not known).
     int m_nFailedRobot = -1;
     RobotLoadFault m_failure = RobotLoadFault::None;
+    int m_nFailedError = 0;
     // After a load that ended with 4: the limit the robot broke.
     RobotRuleBreak m_ruleBreak;
     // The simulation's robots, which the loader fills.

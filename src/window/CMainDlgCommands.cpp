@@ -12,6 +12,7 @@
 #include "elements/CModel.h"
 #include "foundation/CConfig.h"
 #include "foundation/ContestClient.h"
+#include "foundation/SystemReasonText.h"
 #include "platform/WholeFile.h"
 #include "simulation/RobotBuilderFile.h"
 #include "simulation/SRobThreadData.h"
@@ -381,8 +382,8 @@ bool CMainDlg::WriteRobotHandOver(const std::string& path) {
     if (copy.m_nFileError != 0)
         message += QLatin1Char('\n')
             + m_config.GetText("CRobApp", "slot_ThreadEnd", "sSystem")
-                  .arg(QString::fromLocal8Bit(platform::SystemReason(copy.m_nFileError).c_str()));
-    m_config.f_TipsDlg(message);
+                  .arg(SystemReasonText(m_config, copy.m_nFileError));
+    m_config.ShowFailure(message);
     return false;
 }
 

@@ -237,7 +237,7 @@ void CMainDlg::slot_MatchEnded(ContestEnding ending, const MatchReply& reply) {
         return;
     }
     if (reply.status != 0 || !reply.grant) {
-        config.f_TipsDlg(MatchStatusText(config, reply.status));
+        config.ShowFailure(MatchStatusText(config, reply.status));
         f_Ui_StatusBar_ShowMatchTime(0, 0);
         SetWindowEnabled(true);
         return;
@@ -322,7 +322,7 @@ bool CMainDlg::AcceptsMatchPlayground(const QByteArray& playground) {
         return true;
     if (MapCheckOf(playground).compare(m_sMatchMapMd5, Qt::CaseInsensitive) == 0)
         return true;
-    m_config.ShowTips("CMainDlg", "slot_VirtualLoadGround", "s");
+    m_config.ShowFailure(m_config.GetText("CMainDlg", "slot_VirtualLoadGround", "s"));
     return false;
 }
 
@@ -332,7 +332,7 @@ bool CMainDlg::AcceptsMatchPlaygroundFile(const QString& path) {
     QFile file(m_config.InProgramDir(path));
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(lcWindow, "Online match: the playground %s cannot be read to check it", qPrintable(path));
-        m_config.ShowTips("CMainDlg", "slot_VirtualLoadGround", "s");
+        m_config.ShowFailure(m_config.GetText("CMainDlg", "slot_VirtualLoadGround", "s"));
         return false;
     }
     return AcceptsMatchPlayground(file.readAll());

@@ -12,12 +12,13 @@
 #include "dialogs/CRuleDlg.h"
 #include "elements/CColoredLight.h"
 #include "foundation/CConfig.h"
-#include "platform/WholeFile.h"
+#include "foundation/SystemReasonText.h"
 #include "scene/SceneView.h"
 #include "simulation/CMotor.h"
 #include "simulation/CPlayground.h"
 #include "simulation/CRob.h"
 #include "simulation/CRobotProgram.h"
+#include "simulation/RobotFile.h"
 #include "widgets/CBrickBox.h"
 #include "widgets/CExWidget.h"
 #include "widgets/CImageViewer.h"
@@ -37,6 +38,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <cerrno>
+
 namespace Ui {
 
 namespace {
@@ -53,10 +56,10 @@ QString ProgramFaultText(const CConfig& config, const CRobotProgram::CheckResult
         break;
     case CRobotProgram::Fault::Unreadable:
         return config.GetText("CMainDlg", "f_LoadStrategyMessage", "sUnreadable")
-            .arg(QString::fromLocal8Bit(platform::SystemReason(check.systemError).c_str()));
+            .arg(SystemReasonText(config, check.systemError));
     case CRobotProgram::Fault::NoCopy:
         return config.GetText("CMainDlg", "f_LoadStrategyMessage", "sNoCopy")
-            .arg(QString::fromLocal8Bit(platform::SystemReason(check.systemError).c_str()));
+            .arg(SystemReasonText(config, check.systemError));
     case CRobotProgram::Fault::NotALibrary:
         return config.GetText("CMainDlg", "f_LoadStrategyMessage", "sNoLibrary");
     case CRobotProgram::Fault::MissingFunction:
@@ -69,13 +72,21 @@ QString ProgramFaultText(const CConfig& config, const CRobotProgram::CheckResult
 }
 
 // Why a robot file did not load, in the current language; empty when
-// nothing more is known than that it did not.
-QString RobotFaultText(const CConfig& config, RobotLoadFault fault) {
+// nothing more is known than that it did not. A file that cannot be read is
+// told with the system's reason (an errno value), as the robot builder
+// tells it.
+QString RobotFaultText(const CConfig& config, RobotLoadFault fault, int error) {
     switch (fault) {
     case RobotLoadFault::None:
     case RobotLoadFault::BreaksRules:
         break;
     case RobotLoadFault::Unreadable:
+        if (error == EFBIG)
+            return config.GetText("CRobApp", "slot_ThreadEnd", "sTooLarge")
+                .arg(simulation::kMaxRobotFileSize >> 20);
+        if (error != 0)
+            return config.GetText("CMainDlg", "f_Ui_ReloadToEmuApp", "sUnreadableWhy")
+                .arg(SystemReasonText(config, error));
         return config.GetText("CMainDlg", "f_Ui_ReloadToEmuApp", "sUnreadable");
     case RobotLoadFault::NotARobotFile:
         return config.GetText("CMainDlg", "f_Ui_ReloadToEmuApp", "sNotRobot");
@@ -332,15 +343,15 @@ QString CMainDlg::ScoreLabelText(const std::vector<int>& scores) const {
 }
 
 void CMainDlg::f_MapPixWrong() const {
-    m_config.ShowTips("CMainDlg", "f_MapPixWrong", "s");
+    m_config.ShowFailure(m_config.GetText("CMainDlg", "f_MapPixWrong", "s"));
 }
 
 void CMainDlg::f_LoadStrategyMessage() const {
-    m_config.ShowTips("CMainDlg", "f_LoadStrategyMessage", "s");
+    m_config.ShowFailure(m_config.GetText("CMainDlg", "f_LoadStrategyMessage", "s"));
 }
 
 void CMainDlg::f_LoadStrategyMessage(const QString& file, const QString& reason) const {
-    m_config.f_TipsDlg(m_config.GetText("CMainDlg", "f_LoadStrategyMessage", "s") + QLatin1Char('\n') + file
+    m_config.ShowFailure(m_config.GetText("CMainDlg", "f_LoadStrategyMessage", "s") + QLatin1Char('\n') + file
         + QLatin1Char('\n') + reason);
 }
 
@@ -464,7 +475,7 @@ void CMainDlg::f_EmuAppRefresh() {
         QString message = m_config.GetText("CMainDlg", "f_EmuAppRefresh", "s") + QLatin1Char('\n') + file;
         if (const QString why = PlaygroundRefusalText(true); !why.isEmpty())
             message += QLatin1Char('\n') + why;
-        m_config.f_TipsDlg(message);
+        m_config.ShowFailure(message);
     }
     // Without robot files the loader has nothing to do and says nothing:
     // the reload is over at once.
@@ -513,7 +524,7 @@ void CMainDlg::TellRobotNotLoaded(int robot, const RobotRows* rows) {
         if (rows)
             text += m_config.GetText("CMainDlg", "f_Ui_ReloadToEmuApp", "sRow").arg(rows->RowOf(robot));
         text += RunPath(block.m_vecRobotFiles[std::size_t(robot)]);
-        QString reason = RobotFaultText(m_config, block.m_failure);
+        QString reason = RobotFaultText(m_config, block.m_failure, block.m_nFailedError);
         if (noPlace) {
             const std::size_t zones = block.m_vecStartPositions.size();
             reason = zones == 0
@@ -523,7 +534,11 @@ void CMainDlg::TellRobotNotLoaded(int robot, const RobotRows* rows) {
         if (!reason.isEmpty())
             text += QLatin1Char('\n') + reason;
     }
-    m_config.f_TipsDlg(text);
+    // Rows of several robots load all or none: the run goes on with the
+    // robots it had.
+    if (rows)
+        text += QLatin1Char('\n') + m_config.GetText("CMainDlg", "f_Ui_ReloadToEmuApp", "sNoneLoaded");
+    m_config.ShowFailure(text);
 }
 
 QStringList CMainDlg::IdleMotorTexts() const {

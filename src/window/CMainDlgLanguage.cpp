@@ -325,11 +325,12 @@ void CMainDlg::f_SensorMessage(std::vector<QString>& names) const {
 int CMainDlg::f_AskForSave(bool robot) {
     const TiXmlElement* group = m_config.FindTextNode(kClass, "f_AskForSave");
     // The question names the work it is about: with both builders unsaved,
-    // the student answers for each on its own.
+    // the student answers for each on its own. A file name is set off in
+    // quotes, as it may hold spaces ("my bot 1.rob").
     const std::string& file = robot ? m_sRobFile : m_sPlaFile;
     const QString name = file.empty()
         ? Text(group, "sUntitled")
-        : QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).fileName();
+        : Text(group, "sName").arg(QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).fileName());
     QMessageBox box(QMessageBox::Question, Text(group, "sTitle"),
         Text(group, robot ? "sRobot" : "sPlayground").arg(name), QMessageBox::NoButton, this);
     // Each button shows its key as its language writes it ("保存(S)",
@@ -391,7 +392,7 @@ void CMainDlg::f_3DFileTips(const QString& file, const QString& reason) const {
         text += QLatin1Char('\n') + QDir::toNativeSeparators(file);
     if (!reason.isEmpty())
         text += QLatin1Char('\n') + m_config.GetText(kClass, "f_3DFileTips", "sUnreadable").arg(reason);
-    m_config.f_TipsDlg(text);
+    m_config.ShowFailure(text);
 }
 
 void CMainDlg::f_SaveMapMessage(bool ok, bool isLoad, const QString& file, const QString& reason) {
@@ -416,7 +417,7 @@ void CMainDlg::f_SaveMapMessage(bool ok, bool isLoad, const QString& file, const
         text += QLatin1Char('\n') + file;
     if (!ok && !reason.isEmpty())
         text += QLatin1Char('\n') + reason;
-    m_config.f_TipsDlg(text);
+    m_config.ShowFailure(text);
 }
 
 void CMainDlg::ShowSavedMessage(bool robot, const QString& file, bool opened) {

@@ -16,7 +16,7 @@
 #include "elements/CTakenObj.h"
 #include "elements/CWounded.h"
 #include "foundation/CConfig.h"
-#include "platform/WholeFile.h"
+#include "foundation/SystemReasonText.h"
 #include "scene/SceneView.h"
 #include "simulation/CEndTrigger.h"
 #include "simulation/CObjTrigger.h"
@@ -501,8 +501,7 @@ QString CMainDlg::PlaygroundSaveFailure() const {
     const int error = m_pPlaApp->GetFileSystemError();
     if (error == 0)
         return QString();
-    return m_config.GetText("CMainDlg", "f_SaveMapMessage", "sSystem")
-        .arg(QString::fromLocal8Bit(platform::SystemReason(error).c_str()));
+    return m_config.GetText("CMainDlg", "f_SaveMapMessage", "sSystem").arg(SystemReasonText(m_config, error));
 }
 
 bool CMainDlg::HandPlaygroundOver() {

@@ -15,7 +15,7 @@
 #include "elements/CModel.h"
 #include "elements/Geometry.h"
 #include "foundation/CConfig.h"
-#include "platform/WholeFile.h"
+#include "foundation/SystemReasonText.h"
 #include "scene/Transform.h"
 #include "simulation/CTrigger.h"
 #include "simulation/GroundPicture.h"
@@ -416,7 +416,7 @@ void CMainDlg::slot_Ground_changeMap() {
         return;
     m_sGroundPicture = file;
     const GroundPicture::Check check = m_pPlaApp->ChangeGroundImage(QFile::encodeName(file).toStdString());
-    const QString reason = QString::fromLocal8Bit(platform::SystemReason(check.systemError).c_str());
+    const QString reason = SystemReasonText(m_config, check.systemError);
     QString why;
     switch (check.fault) {
     case GroundPicture::Fault::None:
@@ -434,7 +434,7 @@ void CMainDlg::slot_Ground_changeMap() {
         why = text("sNotStored").arg(reason);
         break;
     }
-    m_config.f_TipsDlg(why + QLatin1Char('\n') + QDir::toNativeSeparators(file));
+    m_config.ShowFailure(why + QLatin1Char('\n') + QDir::toNativeSeparators(file));
 }
 
 } // namespace Ui

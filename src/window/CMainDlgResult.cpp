@@ -9,6 +9,7 @@
 #include "classlink/UploadReceipt.h"
 #include "dialogs/CInputDlg.h"
 #include "foundation/CConfig.h"
+#include "foundation/SystemReasonText.h"
 #include "platform/WholeFile.h"
 #include "server/CClient.h"
 #include "window/WindowLog.h"
@@ -137,7 +138,7 @@ QString CMainDlg::f_Save3DFile(const QString& text) {
         qCWarning(lcWindow, "The result bundle %s could not be written: %s", qPrintable(bundlePath),
             qPrintable(Reason(error)));
         return m_config.GetText("CMainDlg", "f_Save3DFile", "sNotWritten")
-            .arg(QDir::toNativeSeparators(bundlePath), Reason(error));
+            .arg(QDir::toNativeSeparators(bundlePath), SystemReasonText(m_config, error));
     }
     return QString();
 }
@@ -177,8 +178,8 @@ bool CMainDlg::f_Load3DFile(const QString& path) {
         const QString folder = QFileInfo(robot).absolutePath();
         qCWarning(lcWindow, "The result bundle %s could not be unpacked into %s: %s", qPrintable(path),
             qPrintable(folder), qPrintable(Reason(error)));
-        m_config.f_TipsDlg(m_config.GetText("CMainDlg", "f_Save3DFile", "sNotUnpacked")
-                               .arg(QDir::toNativeSeparators(folder), Reason(error)));
+        m_config.ShowFailure(m_config.GetText("CMainDlg", "f_Save3DFile", "sNotUnpacked")
+                                 .arg(QDir::toNativeSeparators(folder), SystemReasonText(m_config, error)));
         return false;
     }
 
@@ -286,7 +287,7 @@ void CMainDlg::slot_Up3DFile() {
             statusbar->showMessage(m_config.GetText("CMainDlg", "slot_Up3DFile", "sStored").arg(listed));
             return;
         case Submitted::Unconfirmed:
-            m_config.f_TipsDlg(m_config.GetText("CMainDlg", "slot_Up3DFile", "sUnconfirmed"));
+            m_config.ShowFailure(m_config.GetText("CMainDlg", "slot_Up3DFile", "sUnconfirmed"));
             return;
         case Submitted::NotSent:
             if (!AskToChangeAddress() || !AskClassroomAddress(true))
@@ -298,7 +299,7 @@ void CMainDlg::slot_Up3DFile() {
 
 bool CMainDlg::AskToChangeAddress() {
     const CConfig& config = m_config;
-    QMessageBox box(QMessageBox::Information, config.GetText("CConfig", "f_TipsDlg", "sTitle"),
+    QMessageBox box(QMessageBox::Warning, config.GetText("CConfig", "f_TipsDlg", "sTitle"),
         config.GetText("CMainDlg", "slot_Up3DFile", "sNotSent"), QMessageBox::NoButton, this);
     box.addButton(config.GetText("CConfig", "f_TipsDlg", "sOK"), QMessageBox::AcceptRole);
     QPushButton* change

@@ -64,6 +64,7 @@ void ModalWatcher::Look() {
             return;
         m_lastBox = box;
         m_messages.append(box->text());
+        m_icons.push_back(box->icon());
         const QList<QAbstractButton*> buttons = box->buttons();
         QAbstractButton* answer = buttons.isEmpty() ? nullptr : buttons.first();
         if (!m_boxAnswers.isEmpty()) {

@@ -19,6 +19,7 @@
 // error) in any case.
 
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QAbstractButton;
 
@@ -51,6 +53,8 @@ public:
 
     // The texts of the message boxes answered so far, oldest first.
     const QStringList& Messages() const { return m_messages; }
+    // The icon of each of them (information, warning, question, ...).
+    const std::vector<QMessageBox::Icon>& Icons() const { return m_icons; }
     // Runs the event loop until `count` boxes have been answered (false at
     // once when the case has failed fatally).
     bool WaitForMessages(int count, int ms = 5000) const;
@@ -65,6 +69,7 @@ private:
     QTimer m_timer;
     Handler m_handler;
     QStringList m_messages;
+    std::vector<QMessageBox::Icon> m_icons;
     QStringList m_boxAnswers;
     QPointer<QWidget> m_lastBox;
     QPointer<QWidget> m_current;

@@ -52,6 +52,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -989,7 +990,7 @@ TEST_F(PlaygroundPage, AnExampleAsksBeforeItsPlaygroundReplacesAnUnsavedOne) {
         action->trigger();
         ASSERT_TRUE(m_watcher.WaitForMessages(told + 1));
         EXPECT_EQ(m_watcher.Messages().back(),
-            QStringLiteral("The playground mine.pla has changes that are not saved. Save them?"));
+            QStringLiteral("The playground “mine.pla” has changes that are not saved. Save them?"));
         EXPECT_EQ(Pla().GetObjectList().size(), objects) << answer;
         EXPECT_EQ(g_programDir->read("playground/mine.pla"), mine) << answer;
     }
@@ -1020,6 +1021,13 @@ TEST_F(PlaygroundPage, EveryTextOfThePageIsItsLanguageGroupsInTheLanguageChosen)
         EXPECT_EQ(W().action_Ground_changeMap->text(), text("sChangeImage"));
         EXPECT_EQ(W().action_Ground_changeMap->toolTip(), text("sChangeImage"));
         EXPECT_EQ(W().action_Ground_changeMap->statusTip(), text("sStatus_ChangeImage"));
+        // Any picture Qt reads is taken, not PNG alone.
+        EXPECT_EQ(W().action_Ground_changeMap->statusTip(),
+            language == 0 ? QStringLiteral(
+                "换一张 512 x 512 像素的图片作为场地地面（PNG、JPG、BMP 等常见图片格式都可以）")
+                          : QStringLiteral(
+                              "Use another picture of 512 x 512 pixels as the ground (PNG, JPEG, BMP or any "
+                              "other format Qt reads)"));
         EXPECT_EQ(W().label_PlaObjName->text(), text("sName"));
         EXPECT_EQ(W().label_PlaObjScore->text(), text("sScore"));
         const std::pair<QAbstractButton*, const char*> buttons[]
@@ -1185,6 +1193,7 @@ TEST_F(PlaygroundPage, GroundPicturesOfAnyFormatAreKeptAsPngAndOpenAgain) {
         if (!p.refusal.isEmpty()) {
             ASSERT_TRUE(m_watcher.WaitForMessages(++told));
             EXPECT_EQ(m_watcher.Messages().back(), p.refusal + QLatin1Char('\n') + InFolder(p.file));
+            EXPECT_EQ(m_watcher.Icons().back(), QMessageBox::Warning);
             EXPECT_EQ(Pla().GetGroundImageName(), shown);
             continue;
         }
@@ -1258,7 +1267,7 @@ TEST_F(PlaygroundPage, ASaveThatDoesNotFitKeepsTheFileAndThePlaygroundUnsaved) {
     W().close();
     ASSERT_TRUE(m_watcher.WaitForMessages(2));
     EXPECT_EQ(m_watcher.Messages().back(),
-        QStringLiteral("The playground first_run.pla has changes that are not saved. Save them?"));
+        QStringLiteral("The playground “first_run.pla” has changes that are not saved. Save them?"));
 }
 
 // A save that is refused leaves the file it was to replace byte for byte
@@ -1303,6 +1312,7 @@ TEST_F(PlaygroundPage, ARefusedSaveKeepsAReadOnlyFileAndThePlaygroundsOwnName) {
     EXPECT_EQ(m_watcher.Messages()[0].section(QLatin1Char('\n'), 0, 0),
         QStringLiteral("contest.pla already exists."));
     EXPECT_EQ(m_watcher.Messages()[1], refusal);
+    EXPECT_EQ(m_watcher.Icons()[1], QMessageBox::Warning);
     EXPECT_FALSE(W().IsPlaygroundSaved());
     EXPECT_EQ(W().action_ImportROB->statusTip(), InFolder("playground/mine.pla"));
 
@@ -1330,7 +1340,7 @@ TEST_F(PlaygroundPage, ARefusedSaveKeepsAReadOnlyFileAndThePlaygroundsOwnName) {
     W().close();
     ASSERT_TRUE(m_watcher.WaitForMessages(5));
     EXPECT_EQ(m_watcher.Messages().back(),
-        QStringLiteral("The playground contest.pla has changes that are not saved. Save them?"));
+        QStringLiteral("The playground “contest.pla” has changes that are not saved. Save them?"));
 }
 
 // Closing the window with an unsaved playground asks first, naming it:

@@ -51,6 +51,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -1210,7 +1211,7 @@ TEST_F(PlaygroundFiles, AreSavedHandedOverAsACopyAndOpenedAfterTheQuestion) {
     ASSERT_TRUE(m_watcher.WaitForMessages(1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_files.empty(); }, 5000));
     EXPECT_EQ(m_watcher.Messages()[0],
-        QStringLiteral("The playground field.pla has changes that are not saved. Save them?"));
+        QStringLiteral("The playground “field.pla” has changes that are not saved. Save them?"));
     EXPECT_EQ(W().statusbar->currentMessage(), QStringLiteral("The playground is open: field.pla"));
     EXPECT_EQ(playground.GetObjectList().size(), 1u);
     EXPECT_TRUE(W().IsPlaygroundSaved());
@@ -1393,7 +1394,7 @@ TEST_F(RobotPage, OpenAndNewGoOnOnceTheRobotIsSaved) {
     Key(Qt::Key_O, Qt::ControlModifier);
     ASSERT_TRUE(m_watcher.WaitForMessages(1));
     EXPECT_EQ(m_watcher.Messages().back(),
-        QStringLiteral("The robot one.rob has changes that are not saved. Save them?"));
+        QStringLiteral("The robot “one.rob” has changes that are not saved. Save them?"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_files.empty(); }, 10000));
     ASSERT_TRUE(WaitForFileWorker());
     EXPECT_TRUE(fs::exists(g_programDir->path() / "robot/two.rob"));
@@ -1453,7 +1454,7 @@ TEST_F(RobotPage, ASaveThatDoesNotFitKeepsTheFileAndTheRobotUnsaved) {
     W().close();
     ASSERT_TRUE(m_watcher.WaitForMessages(2));
     EXPECT_EQ(m_watcher.Messages().back(),
-        QStringLiteral("The robot rover.rob has changes that are not saved. Save them?"));
+        QStringLiteral("The robot “rover.rob” has changes that are not saved. Save them?"));
 }
 
 // A save that is refused leaves the file it was to replace byte for byte
@@ -1493,24 +1494,31 @@ TEST_F(RobotPage, ARefusedSaveKeepsTheFileAndTheRobotsOwnName) {
 
     ASSERT_NE(AddFromBar(W().pushButton_ModelBrick, brick, spots[1]), nullptr);
     int told = 0;
+    // Each refusal is a warning, in the window's language, the system's
+    // words after ours.
     struct Refused {
         const char* what;
+        int language; // 0 Chinese, 1 English
         QString file;
         QString message;
     };
     const Refused refused[] = {
-        { "Save as onto a read-only file", readOnlyName,
+        { "Save as onto a read-only file", 1, readOnlyName,
             QStringLiteral("The robot file could not be saved; an earlier file of that name is unchanged.\n")
                 + readOnlyName + QStringLiteral("\nThe system says: The file is read-only") },
-        { "Save as into a locked folder", lockedName,
+        { "Save as into a locked folder", 1, lockedName,
             QStringLiteral("The robot file could not be saved.\n") + lockedName
                 + QStringLiteral("\nThe system says: Permission denied") },
+        { "Save as into a locked folder, in Chinese", 0, lockedName,
+            QStringLiteral("机器人文件保存失败。\n") + lockedName
+                + QStringLiteral("\n系统给出的原因: 没有权限 (Permission denied)") },
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.what);
+        CConfig::Instance().SetLanguage(r.language, false);
         m_files.push_back(r.file);
         // Yes: replace it.
-        m_watcher.AnswerBoxesWith({ QStringLiteral("Yes") });
+        m_watcher.AnswerBoxesWith({ r.language == 1 ? QStringLiteral("Yes") : QStringLiteral("是") });
         {
             const testsupport::OrdinaryUser user;
             ASSERT_TRUE(user.Ordinary());
@@ -1520,7 +1528,9 @@ TEST_F(RobotPage, ARefusedSaveKeepsTheFileAndTheRobotsOwnName) {
             told += r.file == readOnlyName ? 2 : 1;
             ASSERT_TRUE(m_watcher.WaitForMessages(told));
         }
+        CConfig::Instance().SetLanguage(1, false);
         EXPECT_EQ(m_watcher.Messages().back(), r.message);
+        EXPECT_EQ(m_watcher.Icons().back(), QMessageBox::Warning);
         EXPECT_EQ(W().RobotFile(), mine) << "the robot keeps its own file";
         EXPECT_FALSE(W().IsRobotSaved());
     }
@@ -1535,11 +1545,18 @@ TEST_F(RobotPage, ARefusedSaveKeepsTheFileAndTheRobotsOwnName) {
         << "nothing left in the locked folder";
     EXPECT_EQ(QDir(theirs.qpath()).entryList(QDir::Files | QDir::Hidden), QStringList { "contest.rob" });
 
+    // The close question sets the file's name off, in both languages.
     m_watcher.AnswerBoxesWith({ QStringLiteral("Cancel") });
     W().close();
     ASSERT_TRUE(m_watcher.WaitForMessages(++told));
     EXPECT_EQ(m_watcher.Messages().back(),
-        QStringLiteral("The robot mine.rob has changes that are not saved. Save them?"));
+        QStringLiteral("The robot “mine.rob” has changes that are not saved. Save them?"));
+    CConfig::Instance().SetLanguage(0, false);
+    m_watcher.AnswerBoxesWith({ QStringLiteral("取消") });
+    W().close();
+    ASSERT_TRUE(m_watcher.WaitForMessages(++told));
+    CConfig::Instance().SetLanguage(1, false);
+    EXPECT_EQ(m_watcher.Messages().back(), QStringLiteral("机器人“mine.rob”的修改还没有保存，要保存吗？"));
     Key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(WaitForFileWorker());
     EXPECT_TRUE(W().IsRobotSaved());
@@ -1676,7 +1693,8 @@ TEST_F(RobotPage, ClosingAsksForEachBuildersWorkOnItsOwn) {
     const std::size_t objects = playground.GetObjectList().size();
 
     const QString robot = QStringLiteral("The robot (untitled) has changes that are not saved. Save them?");
-    const QString map = QStringLiteral("The playground field.pla has changes that are not saved. Save them?");
+    const QString map
+        = QStringLiteral("The playground “field.pla” has changes that are not saved. Save them?");
     struct Close {
         QStringList answers;
         QStringList asked;
@@ -1762,7 +1780,7 @@ TEST_F(RobotPage, AnExampleAsksForEachBuildersWorkItReplaces) {
     };
     const QString robot = QStringLiteral("The robot (untitled) has changes that are not saved. Save them?");
     const QString map
-        = QStringLiteral("The playground replaced.pla has changes that are not saved. Save them?");
+        = QStringLiteral("The playground “replaced.pla” has changes that are not saved. Save them?");
     struct Kept {
         QStringList answers;
         QStringList asked;
@@ -1819,7 +1837,7 @@ TEST_F(RobotPage, AnExampleAsksForEachBuildersWorkItReplaces) {
     const std::vector<PartKey> changed = Parts(Rob());
     robotToo = false;
     ask({ "Don't save" },
-        { QStringLiteral("The playground drive_to_zone.pla has changes that are not saved. Save them?") });
+        { QStringLiteral("The playground “drive_to_zone.pla” has changes that are not saved. Save them?") });
     ASSERT_TRUE(WaitForFileWorker());
     EXPECT_EQ(Parts(Rob()), changed);
     EXPECT_FALSE(W().IsRobotSaved());

@@ -45,6 +45,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -64,10 +65,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testsupport::ContestTestServer;
@@ -1080,29 +1086,51 @@ TEST_F(SimulationPage, ARobotFileThatDoesNotLoadIsToldOnceAndTheRunKeepsWhatItHa
     LoadPlayground(InFolder("playground/score_and_end.pla"));
     qsizetype told = m_watcher.Messages().size();
 
-    // Robot files that do not load, each told with the file and why: cut
-    // off in the middle, without a control unit, with a control unit whose
-    // model is not there, with a model outside the program folder.
+    // Robot files that do not load, each told in a warning with the file
+    // and why: cut off in the middle, without a control unit, with a
+    // control unit whose model is not there, with a model outside the
+    // program folder, far too large for a robot file, and one that cannot
+    // be opened for reading (a socket: the system's reason, as the robot
+    // builder tells it).
     const CConfig& config = CConfig::Instance();
     const QByteArray base = g_programDir->read("robot/base.rob");
     ASSERT_TRUE(base.contains("models/rcu/rcu.ive") && base.contains("models/sensor/compass.ive"));
-    const std::tuple<std::string, QByteArray, const char*> damaged[] = {
-        { "robot/damaged.rob", "<data><rcu l=\"3\"><obj address=\"models/rcu/rc", "sNotRobot" },
-        { "robot/no_unit.rob", "<data><rcu l=\"2\"></rcu></data>", "sNoRcu" },
+    const auto why
+        = [&config](const char* key) { return config.GetText("CMainDlg", "f_Ui_ReloadToEmuApp", key); };
+    const std::tuple<std::string, QByteArray, QString> damaged[] = {
+        { "robot/damaged.rob", "<data><rcu l=\"3\"><obj address=\"models/rcu/rc", why("sNotRobot") },
+        { "robot/no_unit.rob", "<data><rcu l=\"2\"></rcu></data>", why("sNoRcu") },
         { "robot/lost_unit.rob", QByteArray(base).replace("models/rcu/rcu.ive", "models/rcu/lost.ive"),
-            "sRcuModel" },
+            why("sRcuModel") },
         { "robot/outside.rob", QByteArray(base).replace("models/sensor/compass.ive", "../../compass.ive"),
-            "sOutside" },
+            why("sOutside") },
+        { "robot/huge.rob", base, QStringLiteral("It is larger than 16 MiB; no robot file is.") },
+        { "robot/socket.rob", QByteArray(),
+            QStringLiteral("The file cannot be read: No such device or address") },
     };
     for (const auto& [file, bytes, reason] : damaged) {
         SCOPED_TRACE(file);
-        g_programDir->write(file, bytes);
+        const fs::path path = g_programDir->path() / file;
+        if (file == "robot/socket.rob") {
+            const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(path.string().size(), sizeof address.sun_path);
+            std::strcpy(address.sun_path, path.c_str());
+            ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            close(listener);
+        } else {
+            g_programDir->write(file, bytes);
+        }
+        if (file == "robot/huge.rob")
+            fs::resize_file(path, (16u << 20) + 1);
         m_files.push_back(InFolder(file));
         Pick(W().action_LoadRobot);
         ASSERT_TRUE(m_watcher.WaitForMessages(int(++told), 30000));
         EXPECT_EQ(m_watcher.Messages().back(),
             config.GetText("CMainDlg", "f_Ui_ReloadToEmuApp", "s") + QLatin1Char('\n') + InFolder(file)
-                + QLatin1Char('\n') + config.GetText("CMainDlg", "f_Ui_ReloadToEmuApp", reason));
+                + QLatin1Char('\n') + reason);
+        EXPECT_EQ(m_watcher.Icons().back(), QMessageBox::Warning);
         // The robot loaded before is back, with its program and playground.
         ASSERT_TRUE(WaitForLoad(1));
         EXPECT_EQ(
@@ -1188,7 +1216,8 @@ TEST_F(SimulationPage, SeveralRobotsTellTheRowTheFileAndWhyAndKeepTheRowsAsEnter
     EXPECT_EQ(m_watcher.Messages().back(),
         config.GetText("CMainDlg", "f_Ui_ReloadToEmuApp", "s") + QLatin1Char('\n')
             + config.GetText("CMainDlg", "f_Ui_ReloadToEmuApp", "sRow").arg(3) + InFolder("robot/cut.rob")
-            + QLatin1Char('\n') + config.GetText("CMainDlg", "f_Ui_ReloadToEmuApp", "sNotRobot"));
+            + QLatin1Char('\n') + config.GetText("CMainDlg", "f_Ui_ReloadToEmuApp", "sNotRobot")
+            + QStringLiteral("\nNone of the chosen robots was loaded; the run keeps the robots it had."));
     // The run loads what it had once more, and this time nothing fails.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Block().m_nFailedRobot < 0; }, 30000));
     ASSERT_TRUE(WaitForLoad(1));
@@ -1212,7 +1241,8 @@ TEST_F(SimulationPage, SeveralRobotsTellTheRowTheFileAndWhyAndKeepTheRowsAsEnter
     EXPECT_EQ(m_watcher.Messages().back(),
         QStringLiteral("The robot cannot be put on the playground.\nRow 3: ") + third
             + QStringLiteral(
-                "\nStart zones on the playground: 2, one for each robot; this robot has none left."));
+                "\nStart zones on the playground: 2, one for each robot; this robot has none left."
+                "\nNone of the chosen robots was loaded; the run keeps the robots it had."));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Block().m_nFailedRobot < 0 && !Emu().IsLoading(); }, 30000));
     ASSERT_TRUE(WaitForLoad(2));
     EXPECT_EQ(
@@ -1761,7 +1791,7 @@ TEST_F(ClassroomPage, TheRunsBundleReachesClassServerAndRunsTheSameRunWhenLoaded
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return Stored(QStringLiteral("Ann5_127.0.0.1_*.3d")).size() == 1; }, 10000));
 
-    // The server gone: the student is told the result was not submitted.
+    // The server gone: the student is warned the result was not submitted.
     CConfig::Instance().CloseConnection();
     m_server.reset();
     const int messages = int(m_watcher.Messages().size());
@@ -1770,6 +1800,7 @@ TEST_F(ClassroomPage, TheRunsBundleReachesClassServerAndRunsTheSameRunWhenLoaded
     EXPECT_EQ(m_watcher.Messages().back(),
         QStringLiteral("The teacher's server cannot be reached: it may be busy, or out of reach. The result "
                        "was not submitted; try again in a moment, or change the address."));
+    EXPECT_EQ(m_watcher.Icons().back(), QMessageBox::Warning);
     // From that message the student corrects the address, in the dialog of
     // the start, and the result goes out without a restart.
     m_watcher.AnswerBoxesWith({ QStringLiteral("Change the address") });
