@@ -425,6 +425,24 @@ TEST_F(ContestDialogsTest, EachEndingOfALoginAttemptSaysWhatItWas) {
     EXPECT_TRUE(m_watcher.Messages().isEmpty());
 }
 
+TEST_F(ContestDialogsTest, TheScoreDialogStaysOpenWhileItsScoreWaits) {
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    m_server.SetSilent(QStringLiteral("Score"), true);
+    const std::unique_ptr<CScoreDlg> dialog = MatchScoreDialog(1);
+    dialog->UploadButton()->click();
+    ASSERT_TRUE(m_server.WaitForRequests(QStringLiteral("Score"), 1));
+    // Esc and the close box leave it; its OK is off.
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    dialog->close();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->ButtonOK()->isEnabled());
+    // Answered, it closes.
+    m_server.Send(ContestTestServer::ScoreReply(0));
+    ASSERT_TRUE(m_watcher.WaitForMessages(1));
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
 TEST_F(ContestDialogsTest, AnUploadOnALinkAlreadyDownLogsInFirst) {
     ASSERT_NO_FATAL_FAILURE(LogIn());
     CConfig& c = config();

@@ -10,6 +10,7 @@
 #include "support/TempDir.h"
 
 #include <QDataStream>
+#include <QDeadlineTimer>
 #include <QIODevice>
 #include <QTest>
 #include <QTimer>
@@ -319,6 +320,27 @@ TEST_F(ContestClientTest, AnswersInTheOtherOrderGoToTheirOwnRequests) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_scoreEnded && m_matchEnded; }, 5000));
     EXPECT_EQ(m_told, (std::vector<std::string> { "score:answered:0", "match:answered:3" }));
     EXPECT_EQ(m_config->m_nUploadsLeft, 0);
+}
+
+TEST_F(ContestClientTest, WithAMatchAndAScoreWaitingTheTimeOutComesAtTheEarlierOne) {
+    m_answerLogins = false;
+    m_server.SetSilent(QStringLiteral("Match"), true);
+    m_server.SetSilent(QStringLiteral("Score"), true);
+    m_config->m_nUploadsLeft = 1;
+    const QDeadlineTimer matchBy(kReplyTimeoutMs);
+    Client().RequestMatch();
+    ASSERT_TRUE(m_server.WaitForRequests(QStringLiteral("Match"), 1));
+    // The score goes when the match has waited most of its time.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return matchBy.remainingTime() < kReplyTimeoutMs / 5; }, 5000));
+    const QDeadlineTimer scoreBy(kReplyTimeoutMs);
+    bool scoreTimeUp = true;
+    QObject::connect(&Client(), &ContestClient::ScoreWaitsForLogin,
+        [&](ContestEnding) { scoreTimeUp = scoreBy.hasExpired(); });
+    ASSERT_TRUE(Client().SubmitScore(QString(), 80, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Client().SignedIn(); }, 5000));
+    // The match's silence closed the link, before the score's time was up.
+    EXPECT_FALSE(scoreTimeUp);
+    EXPECT_EQ(m_told, (std::vector<std::string> { "score waits:timed out", "login needed:timed out" }));
 }
 
 TEST_F(ContestClientTest, EachEndingOfALoginSaysWhatItWas) {

@@ -16,7 +16,7 @@
 // A test ends at once when it fails: once the running case has a fatal
 // failure, every dialog is rejected as soon as it shows, and a dialog that
 // is still open after 10 s is given up (rejected, with a line on standard
-// error) in any case.
+// error) unless the handler keeps it open.
 
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -61,6 +61,10 @@ public:
 
     // A click that happens once the handler has returned.
     static void Post(QAbstractButton* button);
+    // Called by the handler that leaves the dialog open on purpose, until
+    // what it waits for has come: the dialog is not given up meanwhile
+    // (the test's own wait bounds it).
+    void KeepOpen() { m_currentSince.start(); }
 
 private:
     void Look();

@@ -1432,9 +1432,11 @@ protected:
             if (!login->ButtonOK()->isEnabled() || login == m_lastLogin)
                 return;
             // A login that came back during a run is answered once the run
-            // has reached its end behind it.
-            if (m_loginAfterTheRun && Emu().m_bRunning)
+            // has reached its end behind it, however long the run takes.
+            if (m_loginAfterTheRun && Emu().m_bRunning) {
+                m_watcher.KeepOpen();
                 return;
+            }
             m_runEndedBehindLogin = m_loginAfterTheRun && W().IsEmuRunning() && !m_lastScore;
             m_lastLogin = login;
             if (m_lastScore && m_lastScore->StatusLabel())
