@@ -43,10 +43,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <typeindex>
 #include <vector>
@@ -1133,4 +1133,3 @@ TEST_F(PlaygroundBuilder, OneUndoTakesBackThePutDownOfWhatWasAdded) {
     App().DoCommand(10, true);
     EXPECT_EQ(Snapshot(), placed);
 }
-
