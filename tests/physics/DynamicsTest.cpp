@@ -248,3 +248,27 @@ TEST(Dynamics, ACylinderOnItsSideStandsAndRollsOnItsRim) {
     EXPECT_NEAR(disc->linearVelocity().y, -disc->angularVelocity().x * kRadius, 1e-3);
     EXPECT_NEAR(disc->position().y, -0.6 * kRadius, 0.01);
 }
+
+// A disc spun on its rim and let go on the floor slips until it rolls; what
+// it keeps of its spin follows from its inertia about its axle, I = m r²/2:
+// the floor's push slows the spin as it speeds the disc, until v = ω r, so
+// I ω0 = I ω + m r v gives v = ω0 r I / (I + m r²), a third of ω0 r.
+TEST(Dynamics, ASpunDiscRollsOffAtAThirdOfItsRimSpeed) {
+    constexpr double kRadius = 2.0;
+    constexpr double kSpin = 3.0;
+    PhysicsWorld world;
+    AddFloor(world);
+    Solid* disc = world.createSolid();
+    ShapeDesc shape = ShapeDesc::cylinder(kRadius, 0.2);
+    shape.offset.rotate(90.0, 0.0, 1.0, 0.0);
+    ASSERT_TRUE(disc->addShape(shape));
+    ASSERT_TRUE(disc->setPosition({ 0.0, 0.0, kRadius }));
+    ASSERT_TRUE(disc->setAngularVelocity({ kSpin, 0.0, 0.0 }));
+    const double m = disc->mass();
+    const double inertia = m * kRadius * kRadius / 2.0;
+    const double rolling = kSpin * kRadius * inertia / (inertia + m * kRadius * kRadius);
+    RunFrames(world, 60);
+    // Rolling, not slipping: its middle moves at its turn times its radius.
+    EXPECT_NEAR(-disc->linearVelocity().y, disc->angularVelocity().x * kRadius, 0.02 * rolling);
+    EXPECT_NEAR(-disc->linearVelocity().y, rolling, 0.02 * rolling);
+}

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -175,6 +176,22 @@ TEST(RobotFile, NumbersReadBackExactly) {
     EXPECT_EQ(data.m_rcu.m_qRot.w(), odd.w());
     // Single-precision positions keep their short form.
     EXPECT_NE(ReadText(file).find("y=\"-0.1\""), std::string::npos);
+}
+
+// A zero of either sign is written as a zero without one: "-0" would read
+// back as the same number, yet tell a reader of the file otherwise.
+TEST(RobotFile, AZeroIsWrittenWithoutASign) {
+    testsupport::TempDir dir;
+    BuilderRobot builder;
+    CModel* rcu = builder.Add(ModelTypeRcu, "models/rcu/rcu.ive", -0.0, -0.0, 2.0);
+    ASSERT_NE(rcu, nullptr);
+    rcu->SetPose(osg::Vec3f(-0.0f, -0.0f, 2.0f), osg::Quat(-0.0, -0.0, -0.0, 1.0), true, false);
+    ASSERT_TRUE(std::signbit(rcu->GetState().m_vPos.x())) << "the part stands at a zero with a sign";
+    const std::string file = builder.Save(dir.path() / "zero.rob");
+    ASSERT_FALSE(file.empty());
+    const std::string text = ReadText(file);
+    EXPECT_EQ(text.find("\"-0\""), std::string::npos) << text;
+    EXPECT_NE(text.find("x=\"0\" y=\"0\""), std::string::npos) << text;
 }
 
 TEST(RobotFile, ASaveReplacesTheFileWholeOrLeavesItAlone) {

@@ -149,18 +149,27 @@ TEST(CRobThread, AFailingRobotEndsTheLoadAndKeepsTheRobotsBeforeIt) {
     }
     // The limit a robot broke is told: its count, what the rules allow and
     // of which sensor model.
+    // A robot of two ray sensors besides.
+    BuilderRobot twoRays;
+    twoRays.AddBase();
+    twoRays.Add(ModelTypeSensor, "models/sensor/ray.ive", -2.0, 6.0, 5.2, 0.0, 3, SensorKindRay);
+    twoRays.Add(ModelTypeSensor, "models/sensor/ray.ive", 2.0, 6.0, 5.2, 0.0, 4, SensorKindRay);
+    const std::string twoRaysFile = twoRays.Save(dir.path() / "two_rays.rob");
+    ASSERT_FALSE(twoRaysFile.empty());
     struct Broken {
+        const std::string* file;
         std::vector<int> rules;
         RobotRuleBreak::Limit limit;
         int count;
         int allowed;
         int sensorModel;
     };
-    for (const Broken& c : { Broken { { 20, 10, 0 }, RobotRuleBreak::Limit::Sensors, 1, 0, 0 },
-             Broken { { 7 }, RobotRuleBreak::Limit::Parts, 8, 7, -1 } }) {
+    for (const Broken& c : { Broken { &file, { 20, 10, 0 }, RobotRuleBreak::Limit::Sensors, 1, 0, 0 },
+             Broken { &twoRaysFile, { 20, 10, 1 }, RobotRuleBreak::Limit::Sensors, 2, 1, 0 },
+             Broken { &file, { 7 }, RobotRuleBreak::Limit::Parts, 8, 7, -1 } }) {
         Loader loader;
         loader.thread.GetData().m_vecRules = c.rules;
-        EXPECT_EQ(loader.Load({ file }), 4);
+        EXPECT_EQ(loader.Load({ *c.file }), 4);
         const RobotRuleBreak& broken = loader.thread.GetData().m_ruleBreak;
         EXPECT_EQ(broken.limit, c.limit);
         EXPECT_EQ(broken.count, c.count);
@@ -275,6 +284,36 @@ TEST(CRob, AMotorDrivesTheWheelOnItsShaftInTheBuilderTheFileAndTheRun) {
         ASSERT_EQ(loader.Load({ file }), 3) << c.what;
         ASSERT_EQ(loader.robots.size(), 1u);
         EXPECT_EQ(loader.robots[0]->IdleMotors(), expected) << c.what << ", in the run";
+    }
+}
+
+// Two motors joined to one wheel: the earlier drives it, and the builder
+// names the later as one that drives no wheel, as the run leaves it idle.
+TEST(CRob, TheBuilderNamesASecondMotorOnTheSameWheel) {
+    const auto part = [](int id, int port) {
+        SRobotFilePart p;
+        p.m_nId = id;
+        p.m_nPort = port;
+        return p;
+    };
+    const auto join = [](int motor, int wheel) {
+        SRobotFileJoin j;
+        j.m_nId = motor;
+        j.m_nId2 = wheel;
+        return j;
+    };
+    struct Case {
+        const char* what;
+        int secondWheel;
+        std::vector<IdleMotor> idle;
+    };
+    for (const Case& c : { Case { "each on a wheel of its own", 6, {} },
+             Case { "both on one wheel", 5, { { 1, kIdleNoWheel } } } }) {
+        RobotFileData data;
+        data.m_vecMotors = { part(1, 1), part(2, 2) };
+        data.m_vecWheels = { part(5, 0), part(6, 0) };
+        data.m_vecJoinMotors = { join(1, 5), join(2, c.secondWheel) };
+        EXPECT_EQ(IdleMotors(data, PartConstants().portLimit), c.idle) << c.what;
     }
 }
 
