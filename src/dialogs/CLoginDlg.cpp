@@ -135,7 +135,36 @@ CLoginDlg::CLoginDlg(CConfig& config, bool relogin, QWidget* parent)
     m_pConnectTimer = new QTimer(this);
     m_pConnectTimer->setSingleShot(true);
     connect(m_pConnectTimer, &QTimer::timeout, this, &CLoginDlg::slot_Timer);
+    ReserveStatusHeight();
     FitHeight();
+    resize(kLeastWidth, minimumHeight());
+}
+
+void CLoginDlg::ReserveStatusHeight() {
+    // The status line has room for the longest of its texts from the
+    // start, so that the buttons stay where they are from one attempt to
+    // the next.
+    const CConfig& config = m_config;
+    const QString seconds = TimeoutSeconds();
+    const QString texts[] = { config.GetText("CLoginDlg", "login", "sConnecting"),
+        config.GetText("CLoginDlg", "login", "sCable"), config.GetText("CLoginDlg", "login", "sNoServer"),
+        config.GetText("CLoginDlg", "login", "sCancelled"),
+        config.GetText("CLoginDlg", "login", "sTimedOut").arg(seconds),
+        config.GetText("CLoginDlg", "f_Relogin", "sTimedOut").arg(seconds),
+        config.GetText("CLoginDlg", "f_HaveToOutline", "s"), config.f_ConnectTips(0),
+        config.f_ConnectTips(4) };
+    const QMargins margins = layout()->contentsMargins();
+    const int width = kLeastWidth - margins.left() - margins.right();
+    QLabel measure;
+    measure.setFont(m_pStatusLabel->font());
+    measure.setWordWrap(true);
+    int height = 0;
+    for (const QString& text : texts) {
+        measure.setText(text);
+        height = std::max(height, measure.heightForWidth(width));
+    }
+    m_pStatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pStatusLabel->setMinimumHeight(height);
 }
 
 QString CLoginDlg::TimeoutSeconds() const {

@@ -33,7 +33,8 @@ class QTimer;
 // the login up, as Esc and the close button do. Both callers close the
 // program when the login is given up, and the dialog says so; a score that
 // waits for the login is asked about first. The dialog is at least 260
-// x 170 and grows to show its texts whole.
+// x 170, as high as its texts need, with room in the status line for the
+// longest of them: its buttons stay in place whatever the status says.
 class CLoginDlg : public QDialog {
     Q_OBJECT
 
@@ -78,6 +79,8 @@ public slots:
 private:
     // The least height that shows every text whole at the least width.
     void FitHeight();
+    // Room in the status line for the longest text it may show.
+    void ReserveStatusHeight();
     // The reply time-out, in seconds, as the texts say it.
     QString TimeoutSeconds() const;
 

@@ -125,6 +125,7 @@ void CScoreDlg::OfferUpload(QVBoxLayout& layout, const std::vector<int>& scoreDi
         connect(m_pUploadButton, &QPushButton::clicked, this, &CScoreDlg::slot_Upload);
         connect(contest, &ContestClient::ScoreEnded, this, &CScoreDlg::slot_ScoreEnded);
         connect(contest, &ContestClient::ScoreWaitsForLogin, this, &CScoreDlg::slot_ScoreWaitsForLogin);
+        connect(contest, &ContestClient::ScoreSentAfterLogin, this, &CScoreDlg::slot_ScoreSentAfterLogin);
         const QString robot = QFileInfo(QString::fromLocal8Bit(robotPath.c_str())).baseName();
         // The quotes hold the name itself, no blanks inside them.
         m_pUploadButton->setText(m_sUpload + QLatin1Char('"') + robot + QLatin1Char('"') + m_sUpload2);
@@ -209,6 +210,15 @@ void CScoreDlg::slot_ScoreWaitsForLogin(ContestEnding why) {
     if (!m_bUploadPending)
         return;
     m_pStatusLabel->setText(m_config.GetText("CScoreDlg", "f_Upload", "sAgain").arg(EndingText(why)));
+}
+
+void CScoreDlg::slot_ScoreSentAfterLogin() {
+    if (!m_bUploadPending)
+        return;
+    const ContestClient* contest = m_config.Contest();
+    const double seconds = (contest ? contest->ReplyTimeoutMs() : 10000) / 1000.0;
+    m_pStatusLabel->setText(
+        m_config.GetText("CScoreDlg", "f_Upload", "sSentAfterLogin").arg(QString::number(seconds)));
 }
 
 void CScoreDlg::slot_ScoreEnded(ContestEnding ending, quint32 status) {

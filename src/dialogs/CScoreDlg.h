@@ -73,6 +73,7 @@ public slots:
     // What the contest client tells of the score.
     void slot_ScoreEnded(ContestEnding ending, quint32 status);
     void slot_ScoreWaitsForLogin(ContestEnding why);
+    void slot_ScoreSentAfterLogin();
 
 private:
     // The online mode's upload row (and its status label) after a scored

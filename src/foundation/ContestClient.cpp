@@ -23,6 +23,9 @@ ContestClient::ContestClient(CConfig& config, QObject* parent)
     : QObject(parent)
     , m_config(config) {
     m_deadline.setSingleShot(true);
+    // One deadline, the reply time-out, for the login, the match and the
+    // score alike, never a little early.
+    m_deadline.setTimerType(Qt::PreciseTimer);
     connect(&m_deadline, &QTimer::timeout, this, &ContestClient::OnDeadline);
     connect(&config, &CConfig::signal_GetMsg, this, &ContestClient::OnMessage);
     connect(&config, &CConfig::signal_Disconnect, this, &ContestClient::OnClosed);
@@ -186,8 +189,11 @@ void ContestClient::Send(Pending& pending) {
 void ContestClient::SendWaiting() {
     if (m_match.waiting && m_bSignedIn)
         Send(m_match);
-    if (m_score.waiting && m_bSignedIn)
+    if (m_score.waiting && m_bSignedIn) {
         Send(m_score);
+        if (m_score.waiting && m_bSignedIn)
+            emit ScoreSentAfterLogin();
+    }
 }
 
 void ContestClient::HandleMatchReply(const QByteArray& body) {

@@ -92,6 +92,8 @@ signals:
     void ScoreEnded(ContestEnding ending, quint32 status);
     // The score waits for a login, after which it is sent again.
     void ScoreWaitsForLogin(ContestEnding why);
+    // The score that waited for the login has gone; its answer is awaited.
+    void ScoreSentAfterLogin();
     // A login is wanted: the contest link went (LastLinkEnding says how),
     // or a request was made with none. Told again for each such request
     // until a login starts; a listener that is signed in, or has a login

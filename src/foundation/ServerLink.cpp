@@ -25,6 +25,9 @@ ServerLink::ServerLink(std::string key, bool withHeartbeat, const Timing& timing
     m_pSocket = new QTcpSocket(this);
     m_pMsgTimer = new QTimer(this);
     m_pOutTimeTimer = new QTimer(this);
+    // The reply time-out is the one the texts name: a coarse timer may end
+    // the wait up to a twentieth early.
+    m_pOutTimeTimer->setTimerType(Qt::PreciseTimer);
     connect(m_pSocket, &QTcpSocket::readyRead, this, &ServerLink::OnReadyRead);
     connect(m_pSocket, &QTcpSocket::disconnected, this, &ServerLink::OnDisconnected);
     connect(m_pSocket, &QTcpSocket::errorOccurred, this, &ServerLink::OnSocketError);

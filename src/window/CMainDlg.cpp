@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QScreen>
@@ -95,6 +96,12 @@ CMainDlg::CMainDlg(CConfig& config)
         m_bMatchTimeOut = false;
         m_pMatchTimeLabel = new QLabel();
         statusbar->addPermanentWidget(m_pMatchTimeLabel, 0);
+        // The window waits for the contest server greyed, and its status bar
+        // says what for: that is written as plainly as ever.
+        QPalette plain = statusbar->palette();
+        plain.setColor(
+            QPalette::Disabled, QPalette::WindowText, plain.color(QPalette::Active, QPalette::WindowText));
+        statusbar->setPalette(plain);
         f_Ui_StatusBar_ShowMatchTime(0, 0);
         m_pMatchTimer = new QTimer(this);
         connect(m_pMatchTimer, &QTimer::timeout, this, &CMainDlg::f_Ui_UpdateMatchTime);

@@ -15,9 +15,11 @@
 #include "window/WindowLog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTcpSocket>
@@ -152,6 +154,12 @@ void CMainDlg::slot_LoginNeeded() {
     const ContestClient* contest = m_config.Contest();
     if (m_pOpenLogin || !contest || contest->SignedIn())
         return;
+    // One message at a time, in front: a box that tells why the link went
+    // (a damaged answer) is read before the login comes over it.
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        connect(box, &QDialog::finished, this, &CMainDlg::slot_LoginNeeded, Qt::QueuedConnection);
+        return;
+    }
     if (!f_ShowLoginDlg())
         return;
     // A match request that waited for the login has gone with it; nothing

@@ -546,20 +546,25 @@ TEST_F(ContestDialogsTest, AScoreStoredWhoseAnswerWasLostIsToldAsSubmitted) {
         ContestTestServer::LostAnswer how;
         int lost;
         int language;
+        // What the dialog says while the score sent after the login waits.
+        const char* resent;
         std::vector<const char*> told;
         size_t sent;
     };
     const Row rows[] = {
         { "silent twice", ContestTestServer::LostAnswer::Silent, 2, 1,
+            "Logged in again: the score has been sent, waiting for the contest server's answer (at most 2 s) "
+            "before the dialog can be closed.",
             { "The contest server did not answer within 2 s. The score may not have arrived; submit it again "
               "to make sure.",
                 "The score has been submitted." },
             3 },
         { "silent twice, in Chinese", ContestTestServer::LostAnswer::Silent, 2, 0,
+            "已重新登录，成绩已发出，正在等待比赛服务器的答复 (最多 2 秒)，答复之后才能关闭。",
             { "比赛服务器 2 秒内没有答复。成绩可能没有送到，请重新提交以确保提交成功。", "成绩已提交。" },
             3 },
-        { "the link dropped", ContestTestServer::LostAnswer::Drop, 1, 1, { "The score has been submitted." },
-            2 },
+        { "the link dropped", ContestTestServer::LostAnswer::Drop, 1, 1, nullptr,
+            { "The score has been submitted." }, 2 },
     };
     ContestTestServer::Match granted;
     granted.start = QDateTime::currentDateTime();
@@ -579,6 +584,12 @@ TEST_F(ContestDialogsTest, AScoreStoredWhoseAnswerWasLostIsToldAsSubmitted) {
         const std::unique_ptr<CScoreDlg> shown = MatchScoreDialog(1);
         CScoreDlg& dialog = *shown;
         dialog.UploadButton()->click();
+        if (row.resent) {
+            ASSERT_TRUE(m_server.WaitForRequests(QStringLiteral("Score"), before + 2, 15000));
+            EXPECT_TRUE(testsupport::Await(
+                [&] { return dialog.StatusLabel()->text() == QString::fromUtf8(row.resent); }, 5000))
+                << dialog.StatusLabel()->text().toStdString();
+        }
         for (size_t i = 0; i < row.told.size(); ++i) {
             ASSERT_TRUE(m_watcher.WaitForMessages(boxes + int(i) + 1, 15000));
             // A try that the last answer leaves to the student.
@@ -600,7 +611,7 @@ TEST_F(ContestDialogsTest, AScoreStoredWhoseAnswerWasLostIsToldAsSubmitted) {
     }
 }
 
-TEST_F(ContestDialogsTest, TheLoginGrowsToShowItsLongestStatusWholeInEitherLanguage) {
+TEST_F(ContestDialogsTest, TheLoginShowsEveryStatusWholeWithItsButtonsInPlace) {
     CConfig& c = config();
     for (int language : { 0, 1 }) {
         SCOPED_TRACE(language);
@@ -611,12 +622,23 @@ TEST_F(ContestDialogsTest, TheLoginGrowsToShowItsLongestStatusWholeInEitherLangu
         // Every state and error the status line shows; the widest of them.
         const QString texts[] = { c.GetText("CLoginDlg", "login", "sConnecting"),
             c.GetText("CLoginDlg", "login", "sCable"), c.GetText("CLoginDlg", "login", "sNoServer"),
-            c.GetText("CLoginDlg", "f_HaveToOutline", "s"), c.f_ConnectTips(0), c.f_ConnectTips(4) };
+            c.GetText("CLoginDlg", "f_HaveToOutline", "s"), c.f_ConnectTips(0), c.f_ConnectTips(4),
+            c.GetText("CLoginDlg", "login", "sCancelled"),
+            c.GetText("CLoginDlg", "login", "sTimedOut").arg(QStringLiteral("2")),
+            c.GetText("CLoginDlg", "f_Relogin", "sTimedOut").arg(QStringLiteral("2")) };
         const QFontMetrics metrics(login.StatusLabel()->font());
         const QString longest
             = *std::max_element(std::begin(texts), std::end(texts), [&](const QString& a, const QString& b) {
                   return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
               });
+        // Whatever the status line says, the buttons stay where they are.
+        const QRect place = login.ButtonOK()->geometry();
+        for (const QString& text : texts) {
+            login.SetStatusText(text);
+            QApplication::processEvents();
+            EXPECT_EQ(login.ButtonOK()->geometry(), place) << text.toStdString();
+            EXPECT_EQ(testsupport::CutText(*login.StatusLabel()), QString()) << text.toStdString();
+        }
         login.SetStatusText(longest);
         EXPECT_TRUE(
             testsupport::Await([&] { return testsupport::CutText(*login.StatusLabel()).isEmpty(); }, 2000))

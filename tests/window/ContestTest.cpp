@@ -10,6 +10,7 @@
 #include "dialogs/CLoginDlg.h"
 #include "dialogs/CScoreDlg.h"
 #include "foundation/CConfig.h"
+#include "foundation/ContestClient.h"
 #include "platform/ProgramDir.h"
 #include "support/CapturedWarnings.h"
 #include "support/ContestTestServer.h"
@@ -435,6 +436,9 @@ TEST_F(ContestTest, AServerThatNeverAnswersTimesOutAndTheLoginGivesTheWindowBack
     // The greyed window says what it waits for.
     EXPECT_EQ(m_window->statusbar->currentMessage(),
         QStringLiteral("Asking the contest server for a match: waiting for its answer (at most 1.5 s)..."));
+    // It says so as plainly as a window that can be used.
+    const QImage bar = m_window->statusbar->grab().toImage();
+    EXPECT_GE(testsupport::TextContrast(bar, bar.rect()), 4.5);
 
     // The reply time-out closes the link, and the login comes back with
     // the account it knows. Logged in again, the window asks for its match
@@ -640,6 +644,32 @@ TEST_F(ContestTest, GivingUpALoginThatAScoreWaitsForIsAskedAndReturnKeepsTheLogi
     EXPECT_EQ(m_server.RequestsOf(QStringLiteral("Score")).size(), 2u);
     EXPECT_EQ(m_server.Connections(), 2);
     EXPECT_FALSE(testsupport::TakeQuitRequest());
+}
+
+TEST_F(ContestTest, ADamagedScoreAnswerIsToldBeforeTheLoginComesBack) {
+    ASSERT_NO_FATAL_FAILURE(LogInAndStartMatch());
+    CConfig& config = CConfig::Instance();
+    g_programDir->write("playground/match.pla", kPlayground);
+    CScoreDlg score(config, m_window.get());
+    std::vector<int> scoreDigits;
+    std::vector<int> stepDigits;
+    config.EncodeScore(scoreDigits, 150);
+    config.EncodeTicks(stepDigits, 1234);
+    score.f_SetScore(scoreDigits, stepDigits, "playground/match.pla", "robot/rover.rob", true);
+    score.show();
+    ASSERT_NE(score.UploadButton(), nullptr);
+    testsupport::CapturedWarnings warnings("morvane.foundation");
+    // The boxes read when the login came: the message is in front first.
+    int boxesAtLogin = -1;
+    AnswerNextLogin([&](CLoginDlg*) { boxesAtLogin = int(m_watcher.Messages().size()); });
+    m_server.ReplaceNextReply(QStringLiteral("Score"), ContestTestServer::ScoreReply(0).left(16));
+    score.UploadButton()->click();
+    ASSERT_TRUE(testsupport::Await(
+        [&] { return m_loginsAnswered == 1 && config.Contest()->SignedIn(); }, kRelogInMs));
+    EXPECT_EQ(boxesAtLogin, 1);
+    EXPECT_EQ(m_watcher.Messages(), QStringList { QStringLiteral("Connection failed") });
+    EXPECT_TRUE(score.UploadButton()->isEnabled());
+    EXPECT_TRUE(m_window->isVisible());
 }
 
 TEST_F(ContestTest, ADamagedReplyClosesTheLinkWithAMessageAndNothingElse) {
