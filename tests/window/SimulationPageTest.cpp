@@ -682,9 +682,10 @@ TEST_F(SimulationPage, ARunThatStopsAtOnceAndAProgramDroppedInARunAreTold) {
     W().f_Language(false);
     ASSERT_TRUE(RunToTheEnd());
     EXPECT_EQ(m_scoreNotes,
-        QStringLiteral("仿真一开始就停止了: 没有机器人完全在起点区 2 之内。\n"
-                       "idle_why: 电机1 (端口: 1) 没有横放, 仿真中它什么也转不动: 电机要横放在机器人上, 轴朝左右。\n"
-                       "idle_why: 电机2 端口未连接, 仿真中它什么也转不动。"));
+        QStringLiteral(
+            "仿真一开始就停止了: 没有机器人完全在起点区 2 之内。\n"
+            "idle_why: 电机1 (端口: 1) 没有横放, 仿真中它什么也转不动: 电机要横放在机器人上, 轴朝左右。\n"
+            "idle_why: 电机2 端口未连接, 仿真中它什么也转不动。"));
     CConfig::Instance().SetLanguage(1, false);
     W().f_Language(false);
     LoadRobot(InFolder("robot/base.rob"));
