@@ -967,6 +967,25 @@ TEST_F(RobotBuilder, ARobotOnTwoFloorStandingMotorsStandsOnItsWheelsAndDrivesStr
     EXPECT_NEAR(run.robots[0].x, 0.0f, 0.3f) << "straight ahead";
 }
 
+// On a robot that stands on the floor, a motor carried beside it stands on
+// the floor grid however it was turned by quarter turns while carried (a
+// full turn too), at once and once put down.
+TEST_F(RobotBuilder, AMotorTurnedWhileCarriedLandsOnTheGridAsAnUnturnedOne) {
+    for (const int turns : { 0, 2, 4 }) {
+        App().NewRobot();
+        CModel* motor = Add(ModelTypeMotor, "models/motor/motor.ive");
+        MoveTo(PixelOf({ 6.3f, 0.4f, 0.0f }));
+        for (int i = 0; i < turns; ++i)
+            App().DoCommand(9, false);
+        // On the grid at once, as after the next move.
+        ExpectNear(motor->GetState().m_vPos, { 6.0f, 0.0f, 0.0f });
+        Click(PixelOf({ 6.3f, 0.4f, 0.0f }));
+        ASSERT_TRUE(motor->IsLocked()) << turns;
+        ExpectNear(motor->GetState().m_vPos, { 6.0f, 0.0f, 0.0f });
+        EXPECT_NEAR(motor->GetBottomZ(), 0.0, 1e-3) << turns;
+    }
+}
+
 // A caster carried under the control unit joins its underside, 2.3 below
 // the floor: put down, it raises the robot onto the floor, the control
 // unit on the caster's cup; one Undo takes both back.
