@@ -471,10 +471,11 @@ private:
     // The robot page's motors among `motors`, named as its port tree names
     // them, in part order.
     QString MotorNames(const std::vector<const CModel*>& motors) const;
-    // The idle motors' names grouped by reason, each group in the text of
-    // its key under f_ShowIdleMotors (no wheel, not across, not wired).
+    // The idle motors' names grouped by reason (no wheel, not across, not
+    // wired), each group in its text of the status line or, `saved`, of the
+    // box after a save.
     QString IdleMotorGroups(
-        const std::vector<IdleMotorPart>& idle, const char* const (&keys)[3], const QString& separator) const;
+        const std::vector<IdleMotorPart>& idle, bool saved, const QString& separator) const;
     // After a save: a box names the saved robot's motors that drive no wheel.
     void TellIdleMotorsSaved();
     // Tries the program of every row that has a robot; false, told with the

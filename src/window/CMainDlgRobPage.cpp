@@ -249,10 +249,12 @@ QString CMainDlg::MotorNames(const std::vector<const CModel*>& motors) const {
 }
 
 QString CMainDlg::IdleMotorGroups(
-    const std::vector<IdleMotorPart>& idle, const char* const (&keys)[3], const QString& separator) const {
+    const std::vector<IdleMotorPart>& idle, bool saved, const QString& separator) const {
     // Grouped by reason, in the order of the keys: no wheel, not across the
     // robot, not wired.
     static constexpr unsigned kReasons[3] = { kIdleNoWheel, kIdleNotAcross, kIdleNotWired };
+    static constexpr const char* kLineKeys[3] = { "s", "sAcross", "sNotWired" };
+    static constexpr const char* kSavedKeys[3] = { "sSavedWheel", "sSavedAcross", "sSavedNotWired" };
     QStringList groups;
     for (std::size_t k = 0; k < 3; ++k) {
         std::vector<const CModel*> motors;
@@ -262,14 +264,15 @@ QString CMainDlg::IdleMotorGroups(
         }
         const QString names = MotorNames(motors);
         if (!names.isEmpty())
-            groups << m_config.GetText("CMainDlg", "f_ShowIdleMotors", keys[k]).arg(names);
+            groups << (saved ? m_config.GetText("CMainDlg", "f_ShowIdleMotors", kSavedKeys[k])
+                             : m_config.GetText("CMainDlg", "f_ShowIdleMotors", kLineKeys[k]))
+                          .arg(names);
     }
     return groups.join(separator);
 }
 
 void CMainDlg::f_ShowIdleMotors() {
-    static constexpr const char* kKeys[3] = { "s", "sAcross", "sNotWired" };
-    const QString text = IdleMotorGroups(m_pRobApp->IdleMotors(), kKeys, QStringLiteral("; "));
+    const QString text = IdleMotorGroups(m_pRobApp->IdleMotors(), false, QStringLiteral("; "));
     m_pIdleMotorsLabel->setText(text);
     m_pIdleMotorsLabel->setVisible(CurrentPage() == RobotPage && !text.isEmpty());
 }
@@ -292,9 +295,8 @@ void CMainDlg::TellIdleMotorsSaved() {
             motors.push_back({ part.get(), found->reasons });
         ++index;
     }
-    static constexpr const char* kKeys[3] = { "sSavedWheel", "sSavedAcross", "sSavedNotWired" };
     m_config.f_TipsDlg(m_config.GetText("CMainDlg", "f_ShowIdleMotors", "sSaved")
-                           .arg(IdleMotorGroups(motors, kKeys, QStringLiteral(" "))));
+                           .arg(IdleMotorGroups(motors, true, QStringLiteral(" "))));
 }
 
 void CMainDlg::f_LanguageRobApp(bool atStart) {
