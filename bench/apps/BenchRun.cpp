@@ -1,5 +1,7 @@
 #include "BenchRun.h"
 
+#include "../simulation/BenchRobot.h"
+
 #include "elements/CModel.h"
 #include "elements/SPartOwner.h"
 #include "platform/ProgramDir.h"
@@ -21,41 +23,6 @@
 namespace emubench {
 
 namespace {
-
-std::string WriteRobot(
-    const CConfig& config, const PartContextPtr& parts, const std::filesystem::path& path) {
-    SPartOwner owner;
-    owner.m_nAppKind = 1;
-    SRobotFileState state;
-    state.m_pPartOwner = &owner;
-    state.m_pConfig = &config;
-    state.m_pPartContext = parts;
-    struct Part {
-        int kind;
-        const char* address;
-        double x, y, z, heading;
-        int port, sensorKind, opposite;
-    };
-    const Part robot[] = {
-        { ModelTypeRcu, "models/rcu/rcu.ive", 0.0, 0.0, 2.0, 0.0, 0, 0, 0 },
-        { ModelTypeMotor, "models/motor/motor.ive", -6.0, 0.0, 1.6, 0.0, 1, 0, 0 },
-        { ModelTypeWheel, "models/wheel/wheel_std.ive", -9.3, 0.0, 3.2, 0.0, 0, 0, 0 },
-        { ModelTypeMotor, "models/motor/motor.ive", 6.0, 0.0, 1.6, 180.0, 2, 0, 1 },
-        { ModelTypeWheel, "models/wheel/wheel_std.ive", 9.3, 0.0, 3.2, 0.0, 0, 0, 0 },
-        { ModelTypeWheel, "models/wheel/wheel_uni.ive", 0.0, -5.0, 1.2, 0.0, 0, 0, 0 },
-        { ModelTypeWheel, "models/wheel/wheel_uni.ive", 0.0, 5.0, 1.2, 0.0, 0, 0, 0 },
-        { ModelTypeSensor, "models/sensor/ray.ive", -3.0, 4.0, 5.2, 0.0, 3, SensorKindRay, 0 },
-        { ModelTypeSensor, "models/sensor/ranging.ive", 0.0, 4.0, 5.2, 0.0, 4, SensorKindRanging, 0 },
-        { ModelTypeSensor, "models/sensor/grey.ive", 3.0, 4.0, 5.2, 0.0, 5, SensorKindGrey, 0 },
-    };
-    for (const Part& part : robot) {
-        MakeBuilderPart(state, part.kind, part.address,
-            scene::Transform(part.x, part.y, part.z, part.heading), parts->Constants().partColor,
-            state.m_nBuildCounter++, part.port, part.sensorKind, part.opposite, 255);
-    }
-    state.m_strRobotFile = path.string();
-    return SaveRobotFile(state) == kRobotSaved ? path.string() : std::string();
-}
 
 PlaygroundFile::Item Item(
     int type, const char* address, const osg::Vec3f& position, const osg::Vec3f& scale) {
@@ -129,7 +96,8 @@ BenchRun::BenchRun(int robots, int objects, scene::SceneView* view)
     m_loop.AddApp(m_emu.get());
     m_loop.Start();
 
-    const std::string robot = WriteRobot(m_config, parts, m_folder / "robot.rob");
+    const std::string robotFile = (m_folder / "robot.rob").string();
+    const std::string robot = benchrobot::WriteRobot(m_config, parts, robotFile) ? robotFile : std::string();
     SRobThreadData& block = *m_emu->GetLoadBlock();
     block.m_pSensorModelTable = &m_sensorBar;
     block.m_strPlaygroundFile = WritePlayground(robots, objects, m_folder / "playground.pla");

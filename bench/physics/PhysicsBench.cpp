@@ -6,6 +6,7 @@
 // robot builder's writer, read and placed in the world by the simulation's
 // robot, so each is one body of the engine with its two driven wheels on
 // hinges. Their motors push once a frame, as a program's output makes them.
+#include "../simulation/BenchRobot.h"
 #include "elements/Floor.h"
 #include "elements/PartContext.h"
 #include "elements/SPartOwner.h"
@@ -34,43 +35,6 @@ using namespace physics;
 namespace {
 
 namespace fs = std::filesystem;
-
-// The robot of emu_bench: a control unit, two motors with the library's
-// standard wheels, two casters, a ray, a ranging and a grey sensor.
-bool WriteRobot(const CConfig& config, const PartContextPtr& parts, const std::string& path) {
-    SPartOwner owner;
-    owner.m_nAppKind = 1;
-    SRobotFileState state;
-    state.m_pPartOwner = &owner;
-    state.m_pConfig = &config;
-    state.m_pPartContext = parts;
-    struct Part {
-        int kind;
-        const char* address;
-        double x, y, z, heading;
-        int port, sensorKind, opposite;
-    };
-    const Part robot[] = {
-        { ModelTypeRcu, "models/rcu/rcu.ive", 0.0, 0.0, 2.0, 0.0, 0, 0, 0 },
-        { ModelTypeMotor, "models/motor/motor.ive", -6.0, 0.0, 1.6, 0.0, 1, 0, 0 },
-        { ModelTypeWheel, "models/wheel/wheel_std.ive", -9.3, 0.0, 3.2, 0.0, 0, 0, 0 },
-        { ModelTypeMotor, "models/motor/motor.ive", 6.0, 0.0, 1.6, 180.0, 2, 0, 1 },
-        { ModelTypeWheel, "models/wheel/wheel_std.ive", 9.3, 0.0, 3.2, 0.0, 0, 0, 0 },
-        { ModelTypeWheel, "models/wheel/wheel_uni.ive", 0.0, -5.0, 1.2, 0.0, 0, 0, 0 },
-        { ModelTypeWheel, "models/wheel/wheel_uni.ive", 0.0, 5.0, 1.2, 0.0, 0, 0, 0 },
-        { ModelTypeSensor, "models/sensor/ray.ive", -3.0, 4.0, 5.2, 0.0, 3, SensorKindRay, 0 },
-        { ModelTypeSensor, "models/sensor/ranging.ive", 0.0, 4.0, 5.2, 0.0, 4, SensorKindRanging, 0 },
-        { ModelTypeSensor, "models/sensor/grey.ive", 3.0, 4.0, 5.2, 0.0, 5, SensorKindGrey, 0 },
-    };
-    int id = 0;
-    for (const Part& part : robot) {
-        MakeBuilderPart(state, part.kind, part.address,
-            scene::Transform(part.x, part.y, part.z, part.heading), parts->Constants().partColor, id++,
-            part.port, part.sensorKind, part.opposite, 255);
-    }
-    state.m_strRobotFile = path;
-    return SaveRobotFile(state) == kRobotSaved;
-}
 
 // The simulation page's sensor model bar, as the set-up file lists it.
 std::vector<std::string> SensorBar(const CConfig& config) {
@@ -113,7 +77,7 @@ struct Playground {
                 object->addShape(ShapeDesc::sphere(2.0));
             object->setPosition({ -200.0 + 40.0 * (i % 10), 100.0 + 20.0 * (i / 10), 2.0 });
         }
-        ready = WriteRobot(config, parts, file);
+        ready = benchrobot::WriteRobot(config, parts, file);
         for (int r = 0; ready && r < robotCount; ++r) {
             osg::ref_ptr<CRob> robot = Load(osg::Vec3f(-210.0f + 60.0f * float(r), -100.0f, 0.0f), r);
             ready = robot.valid();
