@@ -29,8 +29,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -570,6 +572,13 @@ TEST_F(ContestTest, ReturnInTheLoginTriesAgainAfterEveryKindOfFailure) {
         if (pressed == 0) {
             login->UserEdit()->setText(QStringLiteral("ann"));
             login->PasswordEdit()->setText(QStringLiteral("secret"));
+            // Where Return goes is seen: OK's edge is drawn in the accent,
+            // Cancel's in the plain border grey.
+            const auto edge = [](QPushButton* button) {
+                return button->grab().toImage().pixelColor(0, button->height() / 2);
+            };
+            EXPECT_EQ(edge(login->ButtonOK()), QColor(0x00, 0x77, 0xc2));
+            EXPECT_EQ(edge(login->ButtonNo()), QColor(0x8d, 0x98, 0x9f));
         } else {
             lines.append(login->StatusLabel()->text());
         }
