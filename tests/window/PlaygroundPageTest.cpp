@@ -1284,8 +1284,16 @@ TEST_F(PlaygroundPage, ARefusedSaveKeepsAReadOnlyFileAndThePlaygroundsOwnName) {
     ASSERT_TRUE(W().IsPlaygroundSaved());
 
     // The program folder lets everyone read it, as an installed one does
-    // (the ground's picture is read for the save).
+    // (the ground's picture is read for the save). Its pictures are a copy
+    // of its own: the build's, which it links to, may lie in a folder only
+    // root may enter.
     chmod(g_programDir->path().c_str(), 0755);
+    const fs::path map = g_programDir->path() / "map";
+    if (fs::is_symlink(map)) {
+        const fs::path pictures = fs::read_symlink(map);
+        fs::remove(map);
+        fs::copy(pictures, map, fs::copy_options::recursive);
+    }
     TempDir teacher;
     teacher.write("contest.pla", g_programDir->read("playground/mine.pla"));
     const fs::path contest = teacher.path() / "contest.pla";
