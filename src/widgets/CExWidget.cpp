@@ -1,7 +1,10 @@
 #include "widgets/CExWidget.h"
 
+#include <QChildEvent>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <osgGA/EventQueue>
@@ -71,8 +74,10 @@ void CExWidget::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->modifiers() == Qt::ControlModifier) {
-        if (!IsMenuChord(key))
+        if (!IsMenuChord(key)) {
+            m_bControl = true;
             emit signal_Ui_Key(kControlPressed);
+        }
         return;
     }
     switch (key) {
@@ -98,6 +103,7 @@ void CExWidget::keyPressEvent(QKeyEvent* event) {
 void CExWidget::keyReleaseEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Control:
+        m_bControl = false;
         emit signal_Ui_Key(kControlReleased);
         break;
     case Qt::Key_Up:
@@ -115,6 +121,43 @@ void CExWidget::keyReleaseEvent(QKeyEvent* event) {
     default:
         break;
     }
+}
+
+void CExWidget::FollowControl(bool held) {
+    if (held == m_bControl)
+        return;
+    m_bControl = held;
+    emit signal_Ui_Key(held ? kControlPressed : kControlReleased);
+}
+
+void CExWidget::focusOutEvent(QFocusEvent* event) {
+    // Keys let go of elsewhere never come here.
+    FollowControl(false);
+    QWidget::focusOutEvent(event);
+}
+
+void CExWidget::childEvent(QChildEvent* event) {
+    if (event->added() && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+    else if (event->removed())
+        event->child()->removeEventFilter(this);
+    QWidget::childEvent(event);
+}
+
+bool CExWidget::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FocusOut:
+        FollowControl(false);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // Told before the press reaches the view, which acts on it.
+        FollowControl(static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier);
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CExWidget::closeEvent(QCloseEvent* event) {

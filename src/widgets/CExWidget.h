@@ -15,6 +15,10 @@ class GraphicsWindow;
 //
 // Codes: 12 Control held, 13 Control released, 14 Escape, 15-18 arrow Up,
 // Down, Left, Right pressed, 19-22 the same released. 0 is never sent.
+//
+// Control is what the keyboard holds at each pointer press in the view: a
+// release that another window took (a file chooser opened with Control+O)
+// is sent once the view loses the focus, or at the next press without it.
 class CExWidget : public QWidget {
     Q_OBJECT
 
@@ -42,7 +46,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+    // The view inside: its presses and its focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Sends the Control code when the state differs from held.
+    void FollowControl(bool held);
+
     osg::ref_ptr<osgViewer::GraphicsWindow> m_window;
+    // Control held, as last sent.
+    bool m_bControl = false;
 };

@@ -1281,6 +1281,34 @@ TEST_F(RobotPage, EditActionsAndThePortsPanelFollowTheSelection) {
     ASSERT_FALSE(Rob().HasSel());
     EXPECT_EQ(offered(), std::make_tuple(false, false, false));
     EXPECT_TRUE(W().groupBox_5->isHidden());
+
+    // Control is what the keyboard holds. Let go of while another widget
+    // has the focus (as a file chooser has after Control+O), it is let go
+    // of in the view too; held at a click, it adds the part to the selection.
+    if (!W().isActiveWindow()) {
+        W().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&W()));
+    }
+    clickOn(wheel);
+    m_view->setFocus();
+    QTest::keyPress(m_view, Qt::Key_Control, Qt::ControlModifier);
+    ASSERT_TRUE(Rob().GetEditState().m_bAddToSel);
+    W().treeWidget->setFocus();
+    QTest::keyRelease(W().treeWidget, Qt::Key_Control);
+    EXPECT_FALSE(Rob().GetEditState().m_bAddToSel);
+    clickOn(brick);
+    const QPoint onWheel = PixelOf(wheel->GetState().m_vPos + osg::Vec3f(0.0f, 0.0f, 1.0f));
+    for (const QEvent::Type type :
+        { QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        QMouseEvent event(type, QPointF(onWheel), m_view->mapToGlobal(QPointF(onWheel)),
+            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::ControlModifier);
+        QApplication::sendEvent(m_view, &event);
+        Step();
+    }
+    EXPECT_EQ(Rob().GetEditState().m_vecSel.size(), 2u) << "Control held at the click";
+    Click(PixelOf(spots.back()));
+    EXPECT_FALSE(Rob().HasSel()) << "a click without Control on empty ground";
 }
 
 // The electronics kit's ports: motors on "_M1_" to "_M4_", sensors and lights
