@@ -137,6 +137,10 @@ void CRobApp::PlaceGrid(bool includeSelected) {
     PlaceGridAt(LowestBottom(includeSelected));
 }
 
+double CRobApp::GridLevel() const {
+    return m_pGrid->GetTransform().GetTranslation().z();
+}
+
 void CRobApp::PlaceGridAt(double z) {
     scene::Transform t;
     t.SetTranslation(0.0, 0.0, z);
@@ -221,6 +225,8 @@ void CRobApp::ShowRobot(bool newControlUnit) {
     ShowObjCount();
     emit signal_Ui_SaveFlag(m_edit.m_bClean);
     emit signal_Ui_UpdatePort();
+    // A new or opened robot has no history: Undo and Redo have nothing to do.
+    emit signal_Ui_StepChange();
     emit signal_Ui_NoSel();
 }
 
@@ -409,6 +415,14 @@ bool CRobApp::MouseButtonPressed(scene::Mouse* mouse, int button) {
     } else if (button == scene::Mouse::MiddleButton) {
         m_edit.m_bMiddleDown = true;
     } else if (button == scene::Mouse::LeftButton && !m_edit.m_bMiddleDown && !m_edit.m_bRightDown) {
+        if (m_edit.m_bCarrying && !m_bCarryPlaced && !m_edit.m_vecSel.empty()) {
+            // Where the pointer's ray finds no floor (from the front, over
+            // the sky) a new part would go down inside the robot: it stays
+            // carried.
+            m_edit.m_nDragMode = SEditState::DragIdle;
+            m_edit.m_pPressed = nullptr;
+            return false;
+        }
         m_edit.m_nDragMode = SEditState::DragPressed;
         m_edit.m_vPressPoint = m_edit.m_vPointer;
         m_edit.m_pPressed = hovered;
@@ -497,6 +511,7 @@ bool CRobApp::MouseDragged(scene::Mouse*, float x, float y) {
                 return false;
             m_edit.m_nDragMode = SEditState::DragDragging;
             s_MoveSelToTarget(m_edit, true, true);
+            m_bCarryPlaced = true;
             PlaceGrid(false);
             return false;
         }
@@ -507,6 +522,7 @@ bool CRobApp::MouseDragged(scene::Mouse*, float x, float y) {
         m_edit.m_nDragMode = SEditState::DragDragging;
         SetSelected(pressed, false);
         s_MoveSelToTarget(m_edit, true, true);
+        m_bCarryPlaced = true;
         PlaceGrid(false);
     } else {
         m_edit.m_nDragMode = SEditState::DragDragging;

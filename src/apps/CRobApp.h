@@ -72,6 +72,8 @@ public:
     // read or written, the answer of the last time before.
     std::vector<IdleMotorPart> IdleMotors();
     const SEditState& GetEditState() const { return m_edit; }
+    // The height the floor grid is drawn at.
+    double GridLevel() const;
     const PartContextPtr& GetPartContext() const { return m_pPartContext; }
 
     // ---- selection and commands ---------------------------------------------------
@@ -145,6 +147,9 @@ signals:
     void signal_Ui_RobotSaved();
     void signal_Ui_StatusBar_ShowObjName(std::string* name);
     void signal_Ui_StatusBar_ShowObjL(QString text);
+    // Why the builder did not do what the pointer asked, in the user's
+    // language.
+    void signal_Ui_StatusBar_ShowTip(QString text);
     // A load ended: the file's robot is in the editor (loaded), or the robot
     // before it is still there, with its file name, saved state and history.
     void signal_Ui_RobotLoaded(bool loaded);
@@ -196,12 +201,26 @@ private:
     // on it after.
     void CommitOnFloor(bool mayLower);
     void PushUndoStep(int kind, const std::vector<osg::ref_ptr<CModel>>& raised = {});
+    // While the parts just added are carried, their put-down (and a turn on
+    // the way) belongs to the add: the add's step takes their state then,
+    // and the parts raised with them, so that one Undo takes the whole
+    // put-down back. False when the step on top is not that add.
+    bool FoldIntoAdd(const std::vector<osg::ref_ptr<CModel>>& raised);
+    // A carried selection that joins no part is put down standing on the
+    // level of the others, however it was turned: it alone moves.
+    void KeepSelOnFloor();
     void ApplyBrickColor(CModel* part);
     // ---- carrying, joining and turning --------------------------------------------
     // Where the pointer ray reaches the carrying height over the level the
     // selection is carried at; false when the ray runs level.
     bool CarryPoint(double level, osg::Vec3f& point) const;
     bool InsideGridArea(const osg::Vec3f& point) const;
+    // The unselected wheels on a motor's shaft hold the robot up: one of
+    // them stands on the floor.
+    bool StandsOnDrivenWheels(double floor) const;
+    // Told once for each place where a join would lift the robot's driven
+    // wheels.
+    void TellJoinRefused(const CModel* part);
     void CarryToPointer();
     bool SnapCarried();
     void JoinParts();
@@ -240,6 +259,14 @@ private:
     static constexpr double kFloorTolerance = 1e-3;
     // The robot stood on the floor when the turn under way began.
     bool m_bTurnFromFloor = false;
+    // The selection is carried since it was added or pasted (FoldIntoAdd).
+    bool m_bCarryingAdded = false;
+    // The carried selection stands where the pointer put it (or where it was
+    // picked up). New parts start inside the robot, at the origin: a click
+    // leaves them carried until the pointer's ray finds the floor.
+    bool m_bCarryPlaced = true;
+    // The pointer is where a join would lift the driven wheels off the floor.
+    bool m_bJoinRefused = false;
     // The motors IdleMotors found the last time it could look.
     std::vector<std::pair<osg::observer_ptr<CModel>, unsigned>> m_lastIdleMotors;
 };

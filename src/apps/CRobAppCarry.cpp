@@ -7,11 +7,13 @@
 #include "elements/Geometry.h"
 #include "elements/Nets.h"
 #include "foundation/CConfig.h"
+#include "simulation/RobotBuilderFile.h"
 
 #include <osg/Quat>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -27,6 +29,10 @@ bool CRobApp::CarryPoint(double level, osg::Vec3f& point) const {
     if (d.z() == 0.0f)
         return false;
     const double t = (level + m_edit.m_dCarryHeight - plane.z()) / d.z();
+    // The camera is at t = 1: a ray that meets the height only behind it
+    // (over the sky) finds no floor.
+    if (t >= 1.0)
+        return false;
     point = plane + d * float(t);
     return true;
 }
@@ -53,21 +59,56 @@ void CRobApp::CarryToPointer() {
         part->GetBackupState() = part->GetState();
         part->SetPose(reference + part->GetState().m_vOffset, part->GetSavedState().m_qRot, false, false);
     }
-    const bool joined = SnapCarried();
+    bool joined = SnapCarried();
+    bool refused = false;
+    if (joined) {
+        double reach = std::numeric_limits<double>::max();
+        for (const osg::ref_ptr<CModel>& part : m_edit.m_vecSel)
+            reach = std::min(reach, part->GetBottomZ());
+        // A join that reaches below the floor raises the robot onto it; a
+        // robot standing on its driven wheels would lose their hold on the
+        // floor: there the part is not joined.
+        if (reach < floor - kFloorTolerance && StandsOnDrivenWheels(floor)) {
+            SSnapState& snap = m_edit.m_snap;
+            if (CModel* other = snap.m_pOtherPart.get())
+                other->ShowBox(false, CModelBox::Red);
+            const osg::ref_ptr<CModel> dragged = snap.m_pDraggedPart.get();
+            snap.m_pOtherPart = nullptr;
+            snap.m_pDraggedPart = nullptr;
+            snap.ResetSearch();
+            joined = false;
+            refused = true;
+            if (!m_bJoinRefused)
+                TellJoinRefused(dragged.get());
+        }
+    }
+    m_bJoinRefused = refused;
     if (!joined) {
-        if (outside) {
-            // The grid area's edge holds the parts back.
+        if (outside || refused) {
+            // The grid area's edge holds the parts back, and so does a place
+            // where they may not join.
             for (const osg::ref_ptr<CModel>& part : m_edit.m_vecSel) {
                 const CModelState& backup = part->GetBackupState();
                 part->SetPose(backup.m_vPos, backup.m_qRot, false, false);
             }
-        } else if (m_edit.m_vecSel.size() == 1) {
-            CModel* part = m_edit.m_vecSel.front().get();
-            const CModelState& state = part->GetState();
-            part->SetPose(part->SnapToGrid(target + state.m_vOffset) + state.m_vGridAdjust,
-                part->GetSavedState().m_qRot, false, false);
+        } else {
+            // A single part keeps to the floor's grid; parts carried together
+            // keep their places among themselves, the first that is no wheel
+            // on the grid as it would be alone.
+            const auto anchor = std::find_if(m_edit.m_vecSel.begin(), m_edit.m_vecSel.end(),
+                [](const osg::ref_ptr<CModel>& part) { return part->GetType() != ModelTypeWheel; });
+            CModel* first = (anchor != m_edit.m_vecSel.end() ? *anchor : m_edit.m_vecSel.front()).get();
+            const CModelState& state = first->GetState();
+            const osg::Vec3f at = target + state.m_vOffset;
+            const osg::Vec3f shift = first->SnapToGrid(at) + state.m_vGridAdjust - at;
+            for (const osg::ref_ptr<CModel>& part : m_edit.m_vecSel) {
+                part->SetPose(
+                    target + part->GetState().m_vOffset + shift, part->GetSavedState().m_qRot, false, false);
+            }
         }
     }
+    if (joined || !(outside || refused))
+        m_bCarryPlaced = true;
     s_EnableSelNodes(m_edit, true);
     // A join that reaches below the floor raises the robot once it is put
     // down: meanwhile the floor is shown where the robot will stand.
@@ -78,6 +119,24 @@ void CRobApp::CarryToPointer() {
     }
     if (std::fabs(m_pGrid->GetTransform().GetTranslation().z() - standing) > 0.01)
         PlaceGridAt(standing);
+}
+
+bool CRobApp::StandsOnDrivenWheels(double floor) const {
+    std::vector<osg::ref_ptr<CModel>> robot;
+    for (const osg::ref_ptr<CModel>& part : m_edit.m_vecAllParts) {
+        if (!s_IsSelected(m_edit, part.get(), false))
+            robot.push_back(part);
+    }
+    for (const CModel* wheel : DrivenWheelParts(robot)) {
+        if (std::fabs(wheel->GetBottomZ() - floor) <= kFloorTolerance)
+            return true;
+    }
+    return false;
+}
+
+void CRobApp::TellJoinRefused(const CModel* part) {
+    const QString name = part ? m_config.GetObjName(part->GetAddress()) : QString();
+    emit signal_Ui_StatusBar_ShowTip(m_config.GetText("CRobApp", "CarryToPointer", "sNoRoom").arg(name));
 }
 
 bool CRobApp::SnapCarried() {

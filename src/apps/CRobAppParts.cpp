@@ -9,6 +9,7 @@
 #include "simulation/RobotPartFactory.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 osg::ref_ptr<CModel> CRobApp::MakePart(int type, int sensorKind, const std::string& address) const {
@@ -44,6 +45,7 @@ bool CRobApp::AddPart(CModel* part) {
     SetSelected(part, false);
     s_Highlight(m_edit, 1);
     s_MoveSelToTarget(m_edit, true, false);
+    m_bCarryPlaced = false;
     PushUndoStep(CStep::KindAdd);
     emit signal_Ui_SaveFlag(m_edit.m_bClean);
     emit signal_Ui_UpdatePort();
@@ -53,10 +55,14 @@ bool CRobApp::AddPart(CModel* part) {
 void CRobApp::SetSelected(CModel* part, bool all) {
     if (IsBusy())
         return;
+    // Whether the carried selection is joined, before the partner's box goes.
+    const bool joined = m_edit.m_bCarrying && m_edit.m_snap.m_pOtherPart.valid();
     s_Highlight(m_edit, 0);
     if (!m_edit.m_vecSel.empty() && (m_edit.m_bCarrying || m_edit.m_bRotating)) {
         for (const osg::ref_ptr<CModel>& selected : m_edit.m_vecSel)
             selected->SetLocked();
+        if (m_edit.m_bCarrying && !joined)
+            KeepSelOnFloor();
         // A turn with the pointer of a part that is not carried began on
         // the floor or not.
         CommitOnFloor(!m_edit.m_bCarrying && m_bTurnFromFloor);
@@ -66,6 +72,9 @@ void CRobApp::SetSelected(CModel* part, bool all) {
     // Nothing selected is nothing carried or turned.
     m_edit.m_bCarrying = false;
     m_edit.m_bRotating = false;
+    m_bCarryingAdded = false;
+    m_bCarryPlaced = true;
+    m_bJoinRefused = false;
     if (!part && !(all && !m_edit.m_vecAllParts.empty())) {
         emit signal_Ui_StatusBar_ShowObjName(nullptr);
         ShowObjCount();
@@ -114,6 +123,9 @@ bool CRobApp::DeleteSel(bool force) {
         RemoveDrawable(part.get());
     }
     m_edit.m_vecSel = kept;
+    m_bCarryingAdded = false;
+    m_bCarryPlaced = true;
+    m_bJoinRefused = false;
     emit signal_Ui_SaveFlag(m_edit.m_bClean);
     emit signal_Ui_UpdatePort();
     PlaceGrid(true);
@@ -156,6 +168,7 @@ void CRobApp::PasteSel() {
         return;
     s_Highlight(m_edit, 1);
     s_MoveSelToTarget(m_edit, true, false);
+    m_bCarryPlaced = false;
     PushUndoStep(CStep::KindAdd);
     emit signal_Ui_SaveFlag(m_edit.m_bClean);
     emit signal_Ui_UpdatePort();
@@ -241,6 +254,20 @@ bool CRobApp::SetSelColor(const osg::Vec4& colour) {
     return true;
 }
 
+void CRobApp::KeepSelOnFloor() {
+    const double floor = LowestBottom(false);
+    double lowest = std::numeric_limits<double>::max();
+    for (const osg::ref_ptr<CModel>& part : m_edit.m_vecSel)
+        lowest = std::min(lowest, part->GetBottomZ());
+    if (lowest >= floor - kFloorTolerance)
+        return;
+    const osg::Vec3f rise(0.0f, 0.0f, float(floor - lowest));
+    for (const osg::ref_ptr<CModel>& part : m_edit.m_vecSel) {
+        const CModelState& state = part->GetState();
+        part->SetPose(state.m_vPos + rise, state.m_qRot, false, false);
+    }
+}
+
 void CRobApp::CommitOnFloor(bool mayLower) {
     const std::vector<osg::ref_ptr<CModel>> raised = StandOnFloor(mayLower);
     CommitSelPose(true, false, raised);
@@ -263,9 +290,10 @@ void CRobApp::CommitSelPose(bool regrid, bool noUndo, const std::vector<osg::ref
         part->GetSavedState() = state;
     }
     if (m_edit.m_bCarrying && !m_edit.m_vecSel.empty()) {
-        // The carried parts keep resting on the level they are carried at.
+        // The carried parts keep resting on the level they are carried at,
+        // however a turn took their lowest corner up or down.
         const double b = CarryLevel();
-        if (b < lowestCorner || lowestCorner < b - 1.0)
+        if (std::fabs(b - lowestCorner) > kFloorTolerance)
             m_edit.m_dCarryHeight += b - lowestCorner;
     }
 }
@@ -276,6 +304,11 @@ void CRobApp::PushUndoStep(int kind, const std::vector<osg::ref_ptr<CModel>>& ra
         return;
     if (kind != CStep::KindTransform && selection.size() == 1 && selection.front()->GetType() == ModelTypeRcu)
         return;
+    if (kind == CStep::KindTransform && FoldIntoAdd(raised)) {
+        emit signal_Ui_StepChange();
+        return;
+    }
+    m_bCarryingAdded = kind == CStep::KindAdd && m_edit.m_bCarrying;
     auto step = std::make_unique<CStep>(&m_edit);
     step->m_nKind = kind;
     const std::vector<osg::ref_ptr<CModel>>* lists[] = { &selection, &raised };
@@ -290,6 +323,42 @@ void CRobApp::PushUndoStep(int kind, const std::vector<osg::ref_ptr<CModel>>& ra
     m_edit.m_undoStack.push(step.release());
     s_OnStepPushed(m_edit);
     emit signal_Ui_StepChange();
+}
+
+bool CRobApp::FoldIntoAdd(const std::vector<osg::ref_ptr<CModel>>& raised) {
+    const QUndoStack& stack = m_edit.m_undoStack;
+    const std::vector<osg::ref_ptr<CModel>>& selection = m_edit.m_vecSel;
+    // A saved add is the file's robot: it stays as it was saved.
+    if (!m_bCarryingAdded || !m_edit.m_bCarrying || stack.index() == 0 || stack.index() == stack.cleanIndex())
+        return false;
+    const auto* top = dynamic_cast<const CStep*>(stack.command(stack.index() - 1));
+    if (!top || top->m_nKind != CStep::KindAdd || top->m_vecEntries.size() != selection.size())
+        return false;
+    for (std::size_t i = 0; i < selection.size(); ++i) {
+        if (top->m_vecEntries[i].part != selection[i])
+            return false;
+    }
+    // The stack hands out its steps read-only; this one is ours and on top.
+    auto* add = const_cast<CStep*>(top);
+    for (std::size_t i = 0; i < selection.size(); ++i) {
+        CModel* part = selection[i].get();
+        add->m_vecEntries[i] = CStep::Entry { part, part->GetData() };
+        part->GetPlacedState() = part->GetState();
+    }
+    for (const osg::ref_ptr<CModel>& part : raised) {
+        CStep::Entry entry { part, part->GetData() };
+        auto found = std::find_if(add->m_vecMoved.begin(), add->m_vecMoved.end(),
+            [&](const CStep::Entry& e) { return e.part == part; });
+        // Raised twice on the way, a part goes back to where it stood first.
+        if (found != add->m_vecMoved.end()) {
+            entry.data.m_placed = found->data.m_placed;
+            *found = entry;
+        } else {
+            add->m_vecMoved.push_back(entry);
+        }
+        part->GetPlacedState() = part->GetState();
+    }
+    return true;
 }
 
 void CRobApp::ApplyBrickColor(CModel* part) {

@@ -33,6 +33,10 @@ void CStep::redo() {
             break;
         }
     }
+    if (!playground) {
+        for (const Entry& entry : m_vecMoved)
+            Restore(entry, true);
+    }
 }
 
 void CStep::undo() {
@@ -58,6 +62,10 @@ void CStep::undo() {
             Restore(entry, false);
             break;
         }
+    }
+    if (!playground) {
+        for (const Entry& entry : m_vecMoved)
+            Restore(entry, false);
     }
 }
 

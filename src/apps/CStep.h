@@ -43,6 +43,10 @@ public:
 
     int m_nKind = KindTransform;
     std::vector<Entry> m_vecEntries;
+    // The robot builder: parts an add moved besides its own (the robot raised
+    // under a new part joined below the floor), posed with it: after the edit
+    // on redo, before it on undo.
+    std::vector<Entry> m_vecMoved;
 
 private:
     // The robot builder: the part's data as recorded, current state the

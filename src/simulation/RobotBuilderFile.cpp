@@ -204,10 +204,38 @@ std::vector<IdleMotor> IdleMotors(const RobotFileData& data, double portLimit) {
     return idle;
 }
 
+namespace {
+
+// Every join of a motor and a wheel of the builder's part list, motor by
+// motor; the snapping state is left as it was.
+std::vector<SRobotFileJoin> MotorWheelJoins(const std::vector<osg::ref_ptr<CModel>>& parts) {
+    std::vector<SRobotFileJoin> joins;
+    const osg::Vec3f first = !parts.empty() && parts[0] ? parts[0]->GetState().m_vPos : osg::Vec3f();
+    for (const osg::ref_ptr<CModel>& part : parts) {
+        if (!part || part->GetType() != ModelTypeMotor)
+            continue;
+        SPartOwner* owner = part->GetOwner();
+        // The search leaves the snapping state as it found it: a pair the
+        // builder keeps while carrying stays.
+        const std::optional<SSnapState> kept
+            = owner ? std::optional<SSnapState>(owner->m_snap) : std::nullopt;
+        for (const osg::ref_ptr<CModel>& wheel : parts) {
+            if (!wheel || wheel->GetType() != ModelTypeWheel)
+                continue;
+            if (const std::optional<SRobotFileJoin> join = MotorWheelJoin(*part, *wheel, first))
+                joins.push_back(*join);
+        }
+        if (kept)
+            owner->m_snap = *kept;
+    }
+    return joins;
+}
+
+} // namespace
+
 std::vector<IdleMotorPart> IdleMotorParts(const std::vector<osg::ref_ptr<CModel>>& parts) {
     RobotFileData data;
     std::vector<const CModel*> motors;
-    const osg::Vec3f first = !parts.empty() && parts[0] ? parts[0]->GetState().m_vPos : osg::Vec3f();
     double portLimit = 0.0;
     for (const osg::ref_ptr<CModel>& part : parts) {
         if (part && part->GetType() == ModelTypeWheel)
@@ -219,24 +247,24 @@ std::vector<IdleMotorPart> IdleMotorParts(const std::vector<osg::ref_ptr<CModel>
         portLimit = part->Constants().portLimit;
         motors.push_back(part.get());
         data.m_vecMotors.push_back(Describe(*part));
-        SPartOwner* owner = part->GetOwner();
-        // The search leaves the snapping state as it found it: a pair the
-        // builder keeps while carrying stays.
-        const std::optional<SSnapState> kept
-            = owner ? std::optional<SSnapState>(owner->m_snap) : std::nullopt;
-        for (const osg::ref_ptr<CModel>& wheel : parts) {
-            if (!wheel || wheel->GetType() != ModelTypeWheel)
-                continue;
-            if (const std::optional<SRobotFileJoin> join = MotorWheelJoin(*part, *wheel, first))
-                data.m_vecJoinMotors.push_back(*join);
-        }
-        if (kept)
-            owner->m_snap = *kept;
     }
+    data.m_vecJoinMotors = MotorWheelJoins(parts);
     std::vector<IdleMotorPart> idle;
     for (const IdleMotor& motor : IdleMotors(data, portLimit))
         idle.push_back({ motors[std::size_t(motor.index)], motor.reasons });
     return idle;
+}
+
+std::vector<const CModel*> DrivenWheelParts(const std::vector<osg::ref_ptr<CModel>>& parts) {
+    std::vector<const CModel*> wheels;
+    for (const SRobotFileJoin& join : MotorWheelJoins(parts)) {
+        for (const osg::ref_ptr<CModel>& part : parts) {
+            if (part && part->GetType() == ModelTypeWheel && part->GetId() == join.m_nId2
+                && std::find(wheels.begin(), wheels.end(), part.get()) == wheels.end())
+                wheels.push_back(part.get());
+        }
+    }
+    return wheels;
 }
 
 RobotFileData CollectRobotFile(const std::vector<osg::ref_ptr<CModel>>& parts, std::atomic<int>* progress) {

@@ -35,6 +35,9 @@ std::vector<IdleMotor> IdleMotors(const RobotFileData& data, double portLimit);
 // The same of the builder's part list, whose joins the writer's search finds;
 // the snapping state is left as it was. GUI thread, while nothing is carried.
 std::vector<IdleMotorPart> IdleMotorParts(const std::vector<osg::ref_ptr<CModel>>& parts);
+// The wheels of the builder's part list that sit on a motor's shaft, as the
+// writer joins them; the snapping state is left as it was.
+std::vector<const CModel*> DrivenWheelParts(const std::vector<osg::ref_ptr<CModel>>& parts);
 
 // Saves the state's part list to its robot file: 5 saved, 6 when there is
 // nothing to save or the file could not be written (an earlier file then

@@ -161,6 +161,10 @@ void CMainDlg::f_InitRobAppPage() {
     connect(app, &CRobApp::signal_Ui_StatusBar_ShowObjName, this,
         qOverload<std::string*>(&CMainDlg::slot_Ui_StatusBar_ShowObjName));
     connect(app, &CRobApp::signal_Ui_StatusBar_ShowObjL, this, &CMainDlg::f_Ui_StatusBar_ShowObjL);
+    // Why a part was not joined where the pointer carries it: long enough to
+    // be read while the part is carried on.
+    connect(app, &CRobApp::signal_Ui_StatusBar_ShowTip, this,
+        [this](const QString& tip) { statusbar->showMessage(tip, 10000); });
     connect(checkBox_Opposite, &QCheckBox::stateChanged, this, &CMainDlg::slot_Opposite_RobApp);
     connect(comboBox_PartPort, &QComboBox::currentIndexChanged, this, &CMainDlg::slot_Port_RobApp);
     connect(lineEdit_RobPosX, &QLineEdit::editingFinished, this, &CMainDlg::slot_RobApp_ChangePosX);

@@ -188,6 +188,33 @@ TEST_F(RobotBuilder, PartsFollowThePointerSnapOntoPortsAndKeepToTheGrid) {
     App().DoCommand(14, true);
     EXPECT_FALSE(App().HasSel());
     EXPECT_EQ(App().GetPartList().size(), 2u) << "a placed part is only put down";
+
+    // From the front the pointer's ray runs level with the floor; over the
+    // sky it meets the floor's level only behind the camera. A new part,
+    // picked up inside the robot, is not put down there: it stays carried
+    // until the ray finds the floor.
+    CModel* next = Add(ModelTypeBrick, "models/brick/brick_2x2.ive");
+    App().SetViewPreset(2);
+    Step();
+    Click(QPoint(kViewWidth / 2, appstest::kViewHeight / 2 + 60));
+    EXPECT_TRUE(Edit().m_bCarrying) << "from the front";
+    App().SetViewPreset(3);
+    Step();
+    Click(QPoint(kViewWidth / 2, 5));
+    EXPECT_TRUE(Edit().m_bCarrying) << "over the sky";
+    // Looking up from inside the grid area, the floor's level lies behind
+    // the camera, inside the area.
+    App().GetCamera()->SetTransform(scene::Transform(0.0, -20.0, 10.0, 0.0, 10.0, 0.0));
+    Step();
+    Click(QPoint(kViewWidth / 2, 5));
+    EXPECT_TRUE(Edit().m_bCarrying) << "over the sky, looking up";
+    App().SetViewPreset(3);
+    Step();
+    EXPECT_FALSE(next->IsLocked());
+    Click(PixelOf({ 20.0f, 20.0f, 0.0f }));
+    EXPECT_TRUE(next->IsLocked());
+    EXPECT_NEAR(next->GetBottomZ(), 0.0, 1e-3);
+    EXPECT_EQ(App().GetPartList().size(), 3u);
 }
 
 // Quarter turns turn the selection by 90 degrees about x, y or z (about the
@@ -325,10 +352,12 @@ TEST_F(RobotBuilder, RectangleAndClicksSelectAndToggleParts) {
 
 // Every change is one or more undo steps; undoing them one by one gives back
 // each earlier robot exactly (the same part objects, ids, poses and wiring,
-// in the scene or out of it), and redoing them gives back each later one.
+// in the scene or out of it), and redoing them gives back each later one. A
+// part new from the bar or the clipboard is one step with its put-down and
+// any turn on the way.
 TEST_F(RobotBuilder, UndoAndRedoGiveBackEveryEarlierAndLaterRobotExactly) {
     std::map<int, std::vector<PartRecord>> robots;
-    auto record = [&] { robots.try_emplace(Edit().m_undoStack.index(), Snapshot()); };
+    auto record = [&] { robots[Edit().m_undoStack.index()] = Snapshot(); };
     record();
 
     CModel* brick = Add(ModelTypeBrick, "models/brick/brick_2x4.ive");
@@ -408,7 +437,7 @@ TEST_F(RobotBuilder, UndoAndRedoGiveBackEveryEarlierAndLaterRobotExactly) {
     record();
 
     const int last = Edit().m_undoStack.index();
-    ASSERT_EQ(int(robots.size()), 14);
+    ASSERT_EQ(int(robots.size()), 9);
     for (int index = last; index > 0; --index) {
         ASSERT_TRUE(App().CanUndo());
         App().DoCommand(10, true);
@@ -903,24 +932,25 @@ TEST_F(RobotBuilder, ARobotOnTwoFloorStandingMotorsStandsOnItsWheelsAndDrivesStr
     // radius would reach 1.6 below the floor. Carried there, the floor shows
     // where the robot will stand; put down, the robot stands on it.
     const osg::Vec3f leftTip = shaftTip(left);
+    const std::vector<PartRecord> beforeWheel = Snapshot();
     CModel* leftWheel = Add(ModelTypeWheel, "models/wheel/wheel_std.ive");
     const QPoint onLeftShaft = PixelOf(leftTip + osg::Vec3f(-1.0f, 0.0f, 0.0f));
     MoveTo(onLeftShaft);
     ASSERT_EQ(Edit().m_snap.m_pOtherPart.get(), left);
     ExpectNear(leftWheel->GetState().m_vPos, leftTip + osg::Vec3f(-1.0f, 0.0f, 0.0f));
-    const std::vector<PartRecord> beforeWheel = Snapshot();
+    EXPECT_NEAR(App().GridLevel(), -1.6, 1e-3) << "the floor where the robot will stand";
     Click(onLeftShaft);
     EXPECT_NEAR(lowest(), 0.0, 1e-3);
     ExpectNear(rcu->GetState().m_vPos, { 0.0f, 0.0f, 1.6f });
     ExpectNear(left->GetState().m_vPos, { -6.0f, 0.0f, 1.6f });
     ExpectNear(leftWheel->GetState().m_vPos, leftTip + osg::Vec3f(-1.0f, 0.0f, 1.6f));
     EXPECT_NEAR(leftWheel->GetBottomZ(), 0.0, 1e-3);
-    // One Undo takes the wheel back to where it was picked up, and the
-    // robot down to the floor; Redo puts both back.
+    EXPECT_NEAR(App().GridLevel(), 0.0, 1e-3);
+    // The wheel was new from the bar: one Undo takes it away and the robot
+    // down to the floor; Redo puts both back.
     const std::vector<PartRecord> afterWheel = Snapshot();
     App().DoCommand(10, true);
-    EXPECT_EQ(Snapshot()[0], beforeWheel[0]);
-    EXPECT_EQ(Snapshot()[1], beforeWheel[1]);
+    EXPECT_EQ(Snapshot(), beforeWheel);
     App().DoCommand(11, true);
     EXPECT_EQ(Snapshot(), afterWheel);
 
@@ -940,7 +970,31 @@ TEST_F(RobotBuilder, ARobotOnTwoFloorStandingMotorsStandsOnItsWheelsAndDrivesStr
     Click(PixelOf(rightTip + osg::Vec3f(1.0f, 0.0f, 0.0f)));
     ExpectNear(rightWheel->GetState().m_vPos, rightTip + osg::Vec3f(1.0f, 0.0f, 0.0f));
     EXPECT_NEAR(rightWheel->GetBottomZ(), 0.0, 1e-3);
+    // A caster is taller than the room under the body: joined to the
+    // control unit's underside it would lift the wheels off the floor. It
+    // is not joined there, the tip says why, and a click leaves it carried.
+    QSignalSpy tips(&App(), &CRobApp::signal_Ui_StatusBar_ShowTip);
     CModel* caster = Add(ModelTypeWheel, "models/wheel/wheel_uni.ive");
+    for (const osg::Vec3f& under : { osg::Vec3f(1.0f, -8.0f, 0.0f), osg::Vec3f(1.0f, -5.0f, 0.0f) }) {
+        MoveTo(PixelOf(under));
+        EXPECT_EQ(Edit().m_snap.m_pOtherPart.get(), nullptr);
+        EXPECT_FALSE(rcu->GetBox()->GetActive()) << "no green box";
+    }
+    ASSERT_EQ(tips.count(), 1) << "told once";
+    EXPECT_EQ(tips.front().at(0).toString(),
+        appstest::Config().GetObjName("models/wheel/wheel_uni.ive")
+            + QStringLiteral(" 比机器人车身下面的空间高: 装在那里会把驱动轮抬离地面, 所以不装在那里。"
+                             "把它装在不低于地面的地方。"));
+    // Held back where it last stood, it goes down there, in front.
+    Click(PixelOf({ 1.0f, -5.0f, 0.0f }));
+    EXPECT_TRUE(caster->IsLocked());
+    EXPECT_LT(caster->GetState().m_vPos.y(), -6.0f);
+    EXPECT_NEAR(caster->GetBottomZ(), 0.0, 1e-3);
+    ExpectNear(rcu->GetState().m_vPos, { 0.0f, 0.0f, 1.6f });
+    EXPECT_NEAR(leftWheel->GetBottomZ(), 0.0, 1e-3);
+    App().DoCommand(10, true);
+    ASSERT_EQ(App().GetPartList().size(), 5u);
+    caster = Add(ModelTypeWheel, "models/wheel/wheel_uni.ive");
     Click(PixelOf({ 0.0f, -8.0f, 1.15f }));
     EXPECT_NEAR(caster->GetBottomZ(), 0.0, 1e-3);
     EXPECT_NEAR(lowest(), 0.0, 1e-3);
@@ -968,22 +1022,86 @@ TEST_F(RobotBuilder, ARobotOnTwoFloorStandingMotorsStandsOnItsWheelsAndDrivesStr
 }
 
 // On a robot that stands on the floor, a motor carried beside it stands on
-// the floor grid however it was turned by quarter turns while carried (a
-// full turn too), at once and once put down.
+// the floor grid however it was turned by quarter turns about the upright
+// while carried (a full turn too), at once and once put down. Turned upside
+// down (Left Left from above, S S) it stands on the floor too, and nothing
+// else moves. A motor pasted with its wheel keeps to the grid as one alone.
 TEST_F(RobotBuilder, AMotorTurnedWhileCarriedLandsOnTheGridAsAnUnturnedOne) {
-    for (const int turns : { 0, 2, 4 }) {
+    struct Case {
+        const char* what;
+        const char* address;
+        int view;
+        std::vector<int> codes;
+        bool unturnedPlace;
+        int type = ModelTypeMotor;
+        // A turn with the pointer about y on the way, its length in pixels.
+        int pointerTurn = 0;
+    };
+    const std::vector<Case> cases = {
+        { "unturned", "models/motor/motor.ive", 3, {}, true },
+        { "half round", "models/motor/motor.ive", 3, { 9, 9 }, true },
+        { "a full turn", "models/motor/motor.ive", 3, { 9, 9, 9, 9 }, true },
+        { "upside down from above", "models/motor/motor.ive", 0, { 17, 17 }, false },
+        { "upside down by S S", "models/motor/motor.ive", 3, { 6, 6 }, false },
+        { "a brick upside down", "models/brick/brick_2x4.ive", 0, { 17, 17 }, false, ModelTypeBrick },
+        { "upside down with the pointer", "models/motor/motor.ive", 3, {}, false, ModelTypeMotor, 360 },
+    };
+    for (const Case& c : cases) {
         App().NewRobot();
-        CModel* motor = Add(ModelTypeMotor, "models/motor/motor.ive");
-        MoveTo(PixelOf({ 6.3f, 0.4f, 0.0f }));
-        for (int i = 0; i < turns; ++i)
-            App().DoCommand(9, false);
-        // On the grid at once, as after the next move.
-        ExpectNear(motor->GetState().m_vPos, { 6.0f, 0.0f, 0.0f });
-        Click(PixelOf({ 6.3f, 0.4f, 0.0f }));
-        ASSERT_TRUE(motor->IsLocked()) << turns;
-        ExpectNear(motor->GetState().m_vPos, { 6.0f, 0.0f, 0.0f });
-        EXPECT_NEAR(motor->GetBottomZ(), 0.0, 1e-3) << turns;
+        App().SetViewPreset(c.view);
+        Step();
+        CModel* part = Add(c.type, c.address);
+        const QPoint spot = PixelOf({ 6.3f, 0.4f, 0.0f });
+        MoveTo(spot - QPoint(c.pointerTurn, 0));
+        for (const int code : c.codes)
+            App().DoCommand(code, true);
+        if (c.pointerTurn != 0) {
+            App().DoCommand(2, false);
+            MoveTo(spot);
+        } else {
+            // On the floor at once, as after the next move.
+            EXPECT_NEAR(part->GetBottomZ(), 0.0, 1e-3) << c.what;
+        }
+        if (c.unturnedPlace)
+            ExpectNear(part->GetState().m_vPos, { 6.0f, 0.0f, 0.0f });
+        Click(spot);
+        ASSERT_TRUE(part->IsLocked()) << c.what;
+        if (c.unturnedPlace)
+            ExpectNear(part->GetState().m_vPos, { 6.0f, 0.0f, 0.0f });
+        EXPECT_NEAR(part->GetBottomZ(), 0.0, 1e-3) << c.what;
+        ExpectNear(ControlUnit()->GetState().m_vPos, { 0.0f, 0.0f, 0.0f });
     }
+
+    App().NewRobot();
+    Step();
+    CModel* motor = Add(ModelTypeMotor, "models/motor/motor.ive");
+    Click(PixelOf({ -6.0f, 0.0f, 0.0f }));
+    int shaft = 0;
+    while (motor->GetPoint(shaft) && motor->GetPoint(shaft)->m_nKind != 1)
+        ++shaft;
+    osg::Vec3f tip;
+    ASSERT_TRUE(motor->GetPortPoint(tip, shaft, -1));
+    CModel* wheel = Add(ModelTypeWheel, "models/wheel/wheel_std.ive");
+    Click(PixelOf(tip + osg::Vec3f(-1.0f, 0.0f, 0.0f)));
+    ASSERT_NEAR(wheel->GetBottomZ(), 0.0, 1e-3);
+    const osg::Vec3f wheelFromMotor = wheel->GetState().m_vPos - motor->GetState().m_vPos;
+    App().SetSelected(nullptr, true);
+    ASSERT_TRUE(App().CopySel());
+    App().PasteSel();
+    ASSERT_EQ(Edit().m_vecSel.size(), 2u);
+    CModel* pasted = Edit().m_vecSel[0]->GetType() == ModelTypeMotor ? Edit().m_vecSel[0].get()
+                                                                     : Edit().m_vecSel[1].get();
+    CModel* pastedWheel
+        = Edit().m_vecSel[0].get() == pasted ? Edit().m_vecSel[1].get() : Edit().m_vecSel[0].get();
+    for (const osg::Vec3f& at : { osg::Vec3f(-7.5f, -26.3f, 0.0f), osg::Vec3f(21.3f, -12.7f, 0.0f) }) {
+        MoveTo(PixelOf(at));
+        const osg::Vec3f p = pasted->GetState().m_vPos;
+        EXPECT_TRUE(OnGrid(p.x()) && OnGrid(p.y())) << p.x() << "," << p.y();
+        ExpectNear(pastedWheel->GetState().m_vPos - p, wheelFromMotor);
+    }
+    Click(PixelOf({ 21.3f, -12.7f, 0.0f }));
+    EXPECT_TRUE(OnGrid(pasted->GetState().m_vPos.x()) && OnGrid(pasted->GetState().m_vPos.y()));
+    EXPECT_NEAR(pastedWheel->GetBottomZ(), 0.0, 1e-3);
 }
 
 // A caster carried under the control unit joins its underside, 2.3 below
@@ -1000,6 +1118,35 @@ TEST_F(RobotBuilder, APartJoinedBelowTheFloorRaisesTheRobotOntoIt) {
     EXPECT_NEAR(caster->GetBottomZ(), 0.0, 1e-3);
     App().DoCommand(10, true);
     ExpectNear(ControlUnit()->GetState().m_vPos, { 0.0f, 0.0f, 0.0f });
+    EXPECT_EQ(App().GetPartList().size(), 1u) << "the caster was new: gone with its put-down";
+
+    // A robot standing on a wheel on a floor motor's shaft: the wheel turned
+    // flat with the pointer (Q W E's second), the turn ended by a click on
+    // the floor, the robot comes down onto the floor again.
+    App().NewRobot();
+    CModel* motor = Add(ModelTypeMotor, "models/motor/motor.ive");
+    Click(PixelOf({ -6.0f, 0.0f, 0.0f }));
+    int shaft = 0;
+    while (motor->GetPoint(shaft) && motor->GetPoint(shaft)->m_nKind != 1)
+        ++shaft;
+    osg::Vec3f tip;
+    ASSERT_TRUE(motor->GetPortPoint(tip, shaft, -1));
+    CModel* wheel = Add(ModelTypeWheel, "models/wheel/wheel_std.ive");
+    Click(PixelOf(tip + osg::Vec3f(-1.0f, 0.0f, 0.0f)));
+    ASSERT_NEAR(ControlUnit()->GetState().m_vPos.z(), 1.6f, 1e-3);
+    Click(PixelOf(wheel->GetState().m_vPos + osg::Vec3f(0.0f, -1.0f, 0.0f)));
+    ASSERT_EQ(App().GetSingleSel(), wheel);
+    const QPoint from(100, 100);
+    MoveTo(from);
+    App().DoCommand(2, false);
+    // 90 degrees; the click below keeps the pointer's x, and the angle.
+    MoveTo(from + QPoint(180, 0));
+    Click(from + QPoint(180, 380));
+    EXPECT_FALSE(App().HasSel());
+    double lowest = 1e9;
+    for (const osg::ref_ptr<CModel>& part : App().GetPartList())
+        lowest = std::min(lowest, part->GetBottomZ());
+    EXPECT_NEAR(lowest, 0.0, 1e-3) << "standing on the floor";
 }
 
 // A robot file saved with parts below the floor (the shipped rover, every

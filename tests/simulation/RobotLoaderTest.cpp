@@ -231,6 +231,8 @@ TEST(CRob, AMotorDrivesTheWheelOnItsShaftInTheBuilderTheFileAndTheRun) {
         double heading;
         int port;
         unsigned reasons;
+        // The wheel's heading beyond the motor's.
+        double wheelTurn = 0.0;
     };
     // The motor stands on the ground beside the control unit; the hub's
     // reach is the wheel's radius, 3.2.
@@ -239,6 +241,8 @@ TEST(CRob, AMotorDrivesTheWheelOnItsShaftInTheBuilderTheFileAndTheRun) {
         { "a wheel standing against the shaft", true, { 0.0f, 0.0f, 1.6f }, 0.0, 1, 0u },
         { "against it, off to one side", true, { -0.3f, 1.5f, 1.0f }, 0.0, 1, 0u },
         { "turned half round", true, {}, 180.0, 2, 0u },
+        { "turned 45 degrees", true, {}, 45.0, 1, 0u },
+        { "turned 45 degrees, its wheel a further 15", true, {}, 45.0, 1, kIdleNoWheel, 15.0 },
         { "no wheel", false, {}, 0.0, 1, kIdleNoWheel },
         { "a wheel beyond the hub's reach", true, { 0.0f, 0.0f, 3.4f }, 0.0, 1, kIdleNoWheel },
         { "a wheel a step off the tip", true, { -1.0f, 0.0f, 0.0f }, 0.0, 1, kIdleNoWheel },
@@ -265,7 +269,8 @@ TEST(CRob, AMotorDrivesTheWheelOnItsShaftInTheBuilderTheFileAndTheRun) {
             const osg::Vec3f shaftWay = RotateVec3(motor->GetPoint(shaft)->m_vDir, motor->GetState().m_mRot);
             // The hub lies 1 from the wheel's centre, against the shaft's way.
             const osg::Vec3f at = tip + shaftWay + c.offset;
-            builder.Add(ModelTypeWheel, "models/wheel/wheel_std.ive", at.x(), at.y(), at.z(), c.heading);
+            builder.Add(ModelTypeWheel, "models/wheel/wheel_std.ive", at.x(), at.y(), at.z(),
+                c.heading + c.wheelTurn);
         }
         const std::vector<IdleMotor> expected
             = c.reasons == 0u ? std::vector<IdleMotor> {} : std::vector<IdleMotor> { { 0, c.reasons } };

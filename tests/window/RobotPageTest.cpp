@@ -934,7 +934,6 @@ TEST_F(RobotPage, TheStatusBarCountsThePartsOfThePageShown) {
     EXPECT_EQ(W().label_StatusObj->text(), QStringLiteral("Selected: 0 of 0 objects"));
     W().tabWidget->setCurrentWidget(W().tab1);
     Key(Qt::Key_Z, Qt::ControlModifier);
-    Key(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(Rob().GetPartList().size(), 1u);
     EXPECT_EQ(W().label_StatusObj->text(), oneUnit);
     W().f_Language(false);
@@ -994,7 +993,7 @@ TEST_F(RobotPage, AMotorThatTurnsNothingIsNamedWithWhatItWantsOnThePageAndWhenSa
             QStringLiteral("Drives no wheel: Motor1; Not wired: Motor1"),
             QStringLiteral("The robot is saved. ") + noWheel
                 + QStringLiteral(" Not wired: Motor1. In a run such a motor turns nothing, for no program "
-                                 "reaches it: choose it and give it a port in the Port box.") },
+                                 "reaches it: choose it and give it a port in the Ports bar.") },
         { "wired to port 1", [&] { wire(0, 1); }, QStringLiteral("Drives no wheel: Motor1"),
             QStringLiteral("The robot is saved. ") + noWheel },
         { "a second motor, turned a quarter turn while carried, on port 2",
@@ -1404,18 +1403,16 @@ TEST_F(RobotPage, OpenAndNewGoOnOnceTheRobotIsSaved) {
     ASSERT_TRUE(WaitForFileWorker());
 
     ASSERT_NE(AddFromBar(W().pushButton_ModelBrick, brick, spots[1]), nullptr);
-    // Undone (taking and putting down are a step each), the robot is the one
-    // in its file again; redone, it is not.
+    // Undone (taking a part from the bar and putting it down are one step),
+    // the robot is the one in its file again; redone, it is not.
     ASSERT_FALSE(W().IsRobotSaved());
-    Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_FALSE(W().IsRobotSaved());
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Rob().GetPartList().size(), 2u);
     EXPECT_TRUE(W().IsRobotSaved());
     Key(Qt::Key_Y, Qt::ControlModifier);
-    Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Rob().GetPartList().size(), 3u);
     EXPECT_FALSE(W().IsRobotSaved());
+    EXPECT_TRUE(W().action_Undo->isEnabled());
     m_watcher.AnswerBoxesWith({ QStringLiteral("Save") });
     m_files.push_back(InFolder("robot/two"));
     m_files.push_back(InFolder("robot/one.rob"));
@@ -1429,6 +1426,10 @@ TEST_F(RobotPage, OpenAndNewGoOnOnceTheRobotIsSaved) {
     EXPECT_EQ(W().RobotFile(), (g_programDir->path() / "robot/one.rob").string());
     EXPECT_EQ(Rob().GetPartList().size(), 2u);
     EXPECT_TRUE(W().IsRobotSaved());
+    // The opened robot has no history to undo or redo.
+    Step();
+    EXPECT_FALSE(W().action_Undo->isEnabled());
+    EXPECT_FALSE(W().action_Redo->isEnabled());
 
     ASSERT_NE(AddFromBar(W().pushButton_ModelBrick, brick, spots[2]), nullptr);
     m_watcher.AnswerBoxesWith({ QStringLiteral("Save") });
@@ -1685,7 +1686,6 @@ TEST_F(RobotPage, AFileThatDoesNotOpenLeavesTheRobotItsFileAndItsHistory) {
     for (const osg::ref_ptr<CModel>& p : Rob().GetPartList())
         EXPECT_TRUE(ids.insert(p->GetId()).second) << "id " << p->GetId() << " twice";
     // Undone, the last brick goes; Save (no dialog) writes the robot's own file.
-    Key(Qt::Key_Z, Qt::ControlModifier);
     Key(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(Rob().GetPartList().size(), 7u);
     Key(Qt::Key_S, Qt::ControlModifier);
