@@ -4,6 +4,7 @@
 #include "platform/ProgramDir.h"
 #include "platform/WholeFile.h"
 #include "simulation/CTrigger.h"
+#include "simulation/FileRotation.h"
 #include "simulation/ModelAddress.h"
 #include "valuedoc/XmlRpcException.h"
 #include "valuedoc/XmlRpcItem.h"
@@ -199,18 +200,6 @@ bool ReadItem(const XmlRpcItem& value, int array, int index, PlaygroundFile::Ite
     return !in.Failed();
 }
 
-// A rotation and its negation are the same turn; the file writes the one
-// whose first part of w, z, y, x that shows in six decimals is positive, so
-// that a turn reached another way (key turns, a file read back) writes the
-// same bytes. Both read.
-osg::Quat OneSignOf(const osg::Quat& q) {
-    for (const double part : { q.w(), q.z(), q.y(), q.x() }) {
-        if (std::fabs(part) >= 5e-7)
-            return part < 0.0 ? osg::Quat(-q.x(), -q.y(), -q.z(), -q.w()) : q;
-    }
-    return q;
-}
-
 void WriteItem(XmlRpcItem& out, int array, const PlaygroundFile::Item& item) {
     const CModelDesc& desc = item.info.m_desc;
     const CModelState& state = item.info.m_state;
@@ -221,7 +210,7 @@ void WriteItem(XmlRpcItem& out, int array, const PlaygroundFile::Item& item) {
     static_cast<double&>(out["Position_x"]) = state.m_vPos.x();
     static_cast<double&>(out["Position_y"]) = state.m_vPos.y();
     static_cast<double&>(out["Position_z"]) = state.m_vPos.z();
-    const osg::Quat rotation = OneSignOf(state.m_qRot);
+    const osg::Quat rotation = simulation::OneSignOf(state.m_qRot);
     static_cast<double&>(out["Quat_x"]) = rotation.x();
     static_cast<double&>(out["Quat_y"]) = rotation.y();
     static_cast<double&>(out["Quat_z"]) = rotation.z();

@@ -42,6 +42,16 @@ SRobotFilePart Describe(const CModel& part) {
     return p;
 }
 
+// Where a part's section comes in the file: the control unit, bricks,
+// wheels, motors, sensors, lights; parts of no section last.
+int SectionRank(const CModel* part) {
+    static const int kOrder[] = { ModelTypeRcu, ModelTypeBrick, ModelTypeWheel, ModelTypeMotor,
+        ModelTypeSensor, ModelTypeColoredLight };
+    const int* end = std::end(kOrder);
+    return part ? int(std::find(std::begin(kOrder), end, part->GetType()) - std::begin(kOrder))
+                : int(std::size(kOrder));
+}
+
 std::vector<SRobotFilePart>* SectionOf(RobotFileData& data, int type) {
     switch (type) {
     case ModelTypeBrick:
@@ -267,9 +277,17 @@ std::vector<const CModel*> DrivenWheelParts(const std::vector<osg::ref_ptr<CMode
     return wheels;
 }
 
-RobotFileData CollectRobotFile(const std::vector<osg::ref_ptr<CModel>>& parts, std::atomic<int>* progress) {
+RobotFileData CollectRobotFile(const std::vector<osg::ref_ptr<CModel>>& built, std::atomic<int>* progress) {
     RobotFileData data;
-    data.m_nPartCount = int(parts.size());
+    data.m_nPartCount = int(built.size());
+    // Everything is written in the order the file lists the parts, section
+    // by section, whatever order they were built in: a robot read back from
+    // its file and saved again writes the same bytes.
+    std::vector<osg::ref_ptr<CModel>> parts = built;
+    std::stable_sort(
+        parts.begin(), parts.end(), [](const osg::ref_ptr<CModel>& a, const osg::ref_ptr<CModel>& b) {
+            return SectionRank(a.get()) < SectionRank(b.get());
+        });
     const int n = int(parts.size());
     std::vector<std::string> addresses;
     for (int i = 0; i < n; ++i) {

@@ -22,7 +22,9 @@ inline constexpr int kRobotSaveFailed = 6;
 
 // The robot file of a part list: every control unit, brick, wheel, motor,
 // sensor and light with its wiring, and the joins that the parts' ports
-// make, as the builder's join search finds them. Progress runs from 1 to 100.
+// make, as the builder's join search finds them; all of it in the order of
+// the file's sections, whatever the list's order. Progress runs from 1 to
+// 100.
 RobotFileData CollectRobotFile(const std::vector<osg::ref_ptr<CModel>>& parts, std::atomic<int>* progress);
 
 // The motors of a robot file that turn nothing in a run, by their place

@@ -2,6 +2,7 @@
 
 #include "foundation/XmlNesting.h"
 #include "platform/WholeFile.h"
+#include "simulation/FileRotation.h"
 #include "simulation/ModelAddress.h"
 #include "simulation/UniqueFd.h"
 #include "valuedoc/XmlRpcException.h"
@@ -131,10 +132,11 @@ void WritePart(TiXmlElement& section, const SRobotFilePart& part, bool colour, b
     SetNumber(*obj, "x", part.m_vPos.x());
     SetNumber(*obj, "y", part.m_vPos.y());
     SetNumber(*obj, "z", part.m_vPos.z());
-    SetNumber(*obj, "q_x", part.m_qRot.x());
-    SetNumber(*obj, "q_y", part.m_qRot.y());
-    SetNumber(*obj, "q_z", part.m_qRot.z());
-    SetNumber(*obj, "q_w", part.m_qRot.w());
+    const osg::Quat rotation = simulation::OneSignOf(part.m_qRot);
+    SetNumber(*obj, "q_x", rotation.x());
+    SetNumber(*obj, "q_y", rotation.y());
+    SetNumber(*obj, "q_z", rotation.z());
+    SetNumber(*obj, "q_w", rotation.w());
     if (colour) {
         SetNumber(*obj, "c_x", part.m_vColor.x());
         SetNumber(*obj, "c_y", part.m_vColor.y());

@@ -284,19 +284,31 @@ TEST_P(ExampleRun, OpensInTheBuildersAsItWasMade) {
 
 INSTANTIATE_TEST_SUITE_P(SetUpFile, ExampleRun, ::testing::ValuesIn(ExampleEntries()));
 
-// The first run's playground comes with the installation as the examples'
-// do: opened in the playground builder and saved again, it keeps its bytes
-// (it holds the ground the builder shows, the default one).
-TEST(FirstRunFiles, ThePlaygroundOpensInTheBuilderAsItWasMade) {
-    const std::filesystem::path installed
-        = std::filesystem::path(MORVANE_PROGRAM_DIR) / "playground/first_run.pla";
+// The first run's rover and playground come with the installation as the
+// examples' files do: opened in their builders and saved again, each keeps
+// its bytes (the playground holds the ground the builder shows, the default
+// one; the rover's counts and turned motor read back as written).
+TEST(FirstRunFiles, TheRoverAndThePlaygroundOpenInTheBuildersAsTheyWereMade) {
+    const std::filesystem::path installed = std::filesystem::path(MORVANE_PROGRAM_DIR);
     const testsupport::TempDir folder;
+    osg::ref_ptr<CRobApp> robot = new CRobApp("config.xml", nullptr, appstest::Config(), appstest::Context());
+    for (const bool load : { true, false }) {
+        robot->StartFileThread((load ? installed / "robot/rover.rob" : folder.path() / "rover.rob").string(),
+            load, false, false, false);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return robot->GetEditState().m_nBusy == SEditState::BusyIdle; }, 30000));
+    }
+    EXPECT_EQ(ReadBytes(folder.path() / "rover.rob").toStdString(),
+        ReadBytes(installed / "robot/rover.rob").toStdString());
+
     osg::ref_ptr<CPlaApp> playground
         = new CPlaApp("config.xml", nullptr, appstest::Config(), appstest::Context());
-    ASSERT_TRUE(playground->LoadOrSaveFile(installed.string(), true)) << playground->GetFileError();
+    ASSERT_TRUE(playground->LoadOrSaveFile((installed / "playground/first_run.pla").string(), true))
+        << playground->GetFileError();
     ASSERT_TRUE(playground->LoadOrSaveFile((folder.path() / "first_run.pla").string(), false))
         << playground->GetFileError();
     const QByteArray saved = ReadBytes(folder.path() / "first_run.pla");
-    EXPECT_TRUE(saved == ReadBytes(installed))
-        << "saved again, " << saved.size() << " bytes against " << ReadBytes(installed).size();
+    EXPECT_TRUE(saved == ReadBytes(installed / "playground/first_run.pla"))
+        << "saved again, " << saved.size() << " bytes against "
+        << ReadBytes(installed / "playground/first_run.pla").size();
 }

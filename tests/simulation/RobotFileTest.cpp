@@ -92,8 +92,11 @@ TEST(RobotFile, TheBuildersFileLoadsIntoTheSimulationAtItsStartPose) {
     EXPECT_EQ(data.m_vecJoinMotors[0].m_nId2, 2);
     EXPECT_EQ(data.m_vecJoinMotors[1].m_nId, 3);
     EXPECT_EQ(data.m_vecJoinMotors[1].m_nId2, 4);
+    // "count" counts each model in the order of the sections, the bricks
+    // built last second.
     ASSERT_EQ(data.m_vecCounts.size(), 7u);
-    EXPECT_EQ(data.m_vecCounts[6].m_nCount, 2);
+    EXPECT_EQ(data.m_vecCounts[1].m_strAddress, "models/brick/brick_2x2.ive");
+    EXPECT_EQ(data.m_vecCounts[1].m_nCount, 2);
     EXPECT_EQ(data.m_vecCounts[2].m_strAddress, "models/wheel/wheel_std.ive");
     EXPECT_EQ(data.m_vecCounts[2].m_nCount, 2);
 
@@ -179,8 +182,11 @@ TEST(RobotFile, NumbersReadBackExactly) {
 }
 
 // A zero of either sign is written as a zero without one: "-0" would read
-// back as the same number, yet tell a reader of the file otherwise.
-TEST(RobotFile, AZeroIsWrittenWithoutASign) {
+// back as the same number, yet tell a reader of the file otherwise. A turn
+// and its negation are the same turn, written alike: the one whose first
+// part of w, z, y, x that shows in six decimals is positive (a half turn's
+// w of rounding noise does not count).
+TEST(RobotFile, AZeroAndATurnAreWrittenWithOneSign) {
     testsupport::TempDir dir;
     BuilderRobot builder;
     CModel* rcu = builder.Add(ModelTypeRcu, "models/rcu/rcu.ive", -0.0, -0.0, 2.0);
@@ -192,6 +198,15 @@ TEST(RobotFile, AZeroIsWrittenWithoutASign) {
     const std::string text = ReadText(file);
     EXPECT_EQ(text.find("\"-0\""), std::string::npos) << text;
     EXPECT_NE(text.find("x=\"0\" y=\"0\""), std::string::npos) << text;
+
+    std::string turned[2];
+    for (const int sign : { 1, -1 }) {
+        rcu->SetPose(osg::Vec3f(0.0f, 0.0f, 2.0f), osg::Quat(0.0, 0.0, -sign, sign * 2.2e-16), true, false);
+        turned[sign < 0] = ReadText(builder.Save(dir.path() / "turned.rob"));
+    }
+    EXPECT_EQ(turned[0], turned[1]);
+    EXPECT_NE(turned[0].find("q_x=\"0\" q_y=\"0\" q_z=\"1\" q_w=\"-2.2e-16\""), std::string::npos)
+        << turned[0];
 }
 
 TEST(RobotFile, ASaveReplacesTheFileWholeOrLeavesItAlone) {
