@@ -160,6 +160,9 @@ public:
     // box closed).
     int f_AskForSave(bool robot);
     bool f_AskForQuit();
+    // Asked before a save replaces the file at path, which the save dialog
+    // did not ask about: true, replace it.
+    bool f_AskForReplace(const QString& path);
     // Asked, in front of `over`, before a login given up loses the score
     // that waits for it; true: give the login up all the same.
     bool f_AskForGivingUpScore(QWidget* over);
@@ -557,6 +560,11 @@ private:
     // The name the user gives the robot's (robot) or the playground's file
     // in the save dialog, with the page's ending; empty when none is given.
     QString AskSaveFileName(bool robot);
+    // The name given in a save dialog that opens in folder and offers the
+    // types of filters ("PNG (*.png)", the first chosen at first), with the
+    // chosen type's ending; empty when none is given. Whatever file the name
+    // with its ending would replace is asked about first.
+    QString AskSaveFileName(const QString& folder, const QStringList& filters);
     // An example's robots (loadRobot) and playground (loadMap) go to the
     // builders and the simulation.
     void LoadExample(const QString& name, int level, bool loadRobot, bool loadMap);

@@ -146,10 +146,20 @@ QString FromLocalPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-// A name typed without an ending gets the page's, so that the open dialog,
-// which lists only files with it, finds the file again.
-QString WithSuffix(const QString& path, const QString& suffix) {
-    return QFileInfo(path).suffix().isEmpty() ? path + QLatin1Char('.') + suffix : path;
+// The ending a filter offers: "png" of "PNG (*.png)".
+QString EndingOf(const QString& filter) {
+    return filter.section(QLatin1String("*."), 1)
+        .section(QLatin1Char(')'), 0, 0)
+        .section(QLatin1Char(' '), 0, 0);
+}
+
+// A name typed without an ending gets the chosen type's, so that the open
+// dialog, which lists only files with it, finds the file again; "name."
+// becomes "name.rob".
+QString WithEnding(const QString& path, const QString& ending) {
+    if (!QFileInfo(path).suffix().isEmpty() || ending.isEmpty())
+        return path;
+    return path.endsWith(QLatin1Char('.')) ? path + ending : path + QLatin1Char('.') + ending;
 }
 
 } // namespace
@@ -202,13 +212,35 @@ void CMainDlg::slot_Save() {
 }
 
 QString CMainDlg::AskSaveFileName(bool robot) {
-    const QString folder = robot ? RobotFileFolder() : PlaygroundFileFolder();
+    return AskSaveFileName(
+        robot ? RobotFileFolder() : PlaygroundFileFolder(), { robot ? kRobotFilter : kPlaygroundFilter });
+}
+
+QString CMainDlg::AskSaveFileName(const QString& folder, const QStringList& filters) {
     QDir().mkpath(folder);
-    const QString file = QFileDialog::getSaveFileName(this, m_config.GetText("CMainDlg", "slot_SaveAs", "s"),
-        folder, robot ? kRobotFilter : kPlaygroundFilter);
-    if (file.isEmpty())
-        return file;
-    return WithSuffix(file, robot ? QStringLiteral("rob") : QStringLiteral("pla"));
+    QFileDialog dialog(this, m_config.GetText("CMainDlg", "slot_SaveAs", "s"), folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    // The dialog asks about replacing the file it gives back: a name typed
+    // without an ending must be given its ending first, or the question is
+    // about a name that is never written and the file with the ending is
+    // replaced unasked.
+    dialog.setDefaultSuffix(EndingOf(filters.value(0)));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog](const QString& filter) { dialog.setDefaultSuffix(EndingOf(filter)); });
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        const QString chosen = dialog.selectedFiles().front();
+        const QString file = WithEnding(chosen, EndingOf(dialog.selectedNameFilter()));
+        // A dialog of the desktop's own may give the name back as typed,
+        // having asked about that: the name with its ending is asked about
+        // here.
+        if (file == chosen || !QFileInfo::exists(file) || f_AskForReplace(file))
+            return file;
+        dialog.selectFile(QFileInfo(file).fileName());
+    }
 }
 
 void CMainDlg::slot_SaveAs() {

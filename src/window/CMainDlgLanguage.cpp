@@ -363,6 +363,21 @@ bool CMainDlg::f_AskForQuit() {
     return box.clickedButton() == quit;
 }
 
+bool CMainDlg::f_AskForReplace(const QString& path) {
+    const TiXmlElement* group = m_config.FindTextNode(kClass, "f_AskForReplace");
+    QMessageBox box(QMessageBox::Warning, Text(group, "sTitle"),
+        Text(group, "s").arg(QFileInfo(path).fileName()), QMessageBox::NoButton, this);
+    QPushButton* replace
+        = dialogs::AddKeyedButton(box, Text(group, "sOK"), QLatin1Char('R'), QMessageBox::DestructiveRole);
+    QPushButton* keep
+        = dialogs::AddKeyedButton(box, Text(group, "sNo"), QLatin1Char('N'), QMessageBox::RejectRole);
+    // A Return, or Esc, keeps the file.
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == replace;
+}
+
 bool CMainDlg::f_AskForGivingUpScore(QWidget* over) {
     const TiXmlElement* group = m_config.FindTextNode(kClass, "f_AskForGivingUpScore");
     QMessageBox box(QMessageBox::Warning, Text(group, "sTitle"), Text(group, "s"), QMessageBox::NoButton,

@@ -23,10 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -482,20 +479,12 @@ void CMainDlg::slot_Img_RobApp() {
 }
 
 void CMainDlg::slot_GetImg_RobApp() {
-    const QString caption = m_config.GetText("CMainDlg", "slot_SaveAs", "s");
-    const QString folder = m_config.InProgramDir(QStringLiteral("bmp"));
-    QDir().mkpath(folder);
-    QString filter;
-    QString file = QFileDialog::getSaveFileName(
-        this, caption, folder, QStringLiteral("PNG (*.png);;JPG (*.jpg);;BMP (*.bmp)"), &filter);
-    if (file.isEmpty())
-        return;
     // The picture's writer is chosen by the name's ending: a name typed
     // without one gets the chosen type's.
-    if (QFileInfo(file).suffix().isEmpty()) {
-        const QString type = filter.section(QLatin1String("*."), 1).section(QLatin1Char(')'), 0, 0);
-        file += QLatin1Char('.') + (type.isEmpty() ? QStringLiteral("png") : type);
-    }
+    const QString file = AskSaveFileName(m_config.InProgramDir(QStringLiteral("bmp")),
+        { QStringLiteral("PNG (*.png)"), QStringLiteral("JPG (*.jpg)"), QStringLiteral("BMP (*.bmp)") });
+    if (file.isEmpty())
+        return;
     m_pRobApp->CaptureImage(QFile::encodeName(file).toStdString(), mywidget->width(), mywidget->height());
 }
 

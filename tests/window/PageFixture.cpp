@@ -5,6 +5,7 @@
 #include "scene/SceneApp.h"
 #include "scene/SceneView.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -12,11 +13,22 @@
 #include <QTest>
 
 #include <cmath>
+#include <filesystem>
+
+namespace fs = std::filesystem;
 
 namespace windowtest {
 
 void PageFixture::SetUp() {
     CConfig& config = CConfig::Instance();
+    // Each case saves into folders of its own: what an earlier case saved
+    // there would make a save of the same name ask about replacing it.
+    for (const char* folder : { "robot", "playground", "bmp" }) {
+        std::error_code ignored;
+        for (const fs::directory_entry& entry :
+            fs::directory_iterator(config.InProgramDir(QLatin1String(folder)).toStdString(), ignored))
+            fs::remove_all(entry.path(), ignored);
+    }
     config.SetLanguage(1, false);
     config.m_nRunMode = RunModeEducation;
     m_watcher.SetHandler([this](QWidget* modal) { Answer(modal); });
@@ -43,10 +55,19 @@ void PageFixture::Step() {
 void PageFixture::Answer(QWidget* modal) {
     if (auto* files = qobject_cast<QFileDialog*>(modal)) {
         auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (m_files.empty() || !name || !files->isVisible() || files == m_lastFiles)
+        // A dialog takes one name, and another only after a question about
+        // the first (replace it?) was answered.
+        if (m_files.empty() || !name || !files->isVisible()
+            || (files == m_lastFiles && m_watcher.Messages().size() == m_lastFilesMessages))
             return;
         m_lastFiles = files;
+        m_lastFilesMessages = m_watcher.Messages().size();
         m_fileFolders << files->directory().absolutePath();
+        // A name typed into the field of a user who is typing there drops
+        // the files the earlier name chose in the list; the field set from
+        // here has no focus, so they are dropped here.
+        if (auto* list = files->findChild<QAbstractItemView*>(QStringLiteral("listView")))
+            list->clearSelection();
         name->setText(m_files.front());
         m_files.pop_front();
         QTest::keyClick(name, Qt::Key_Return);

@@ -49,8 +49,9 @@ protected:
     void Step();
 
     // ---- what the user answers the window's dialogs ------------------------------------------
-    // A file dialog takes the next of m_files (each dialog one); any other
-    // dialog goes to m_dialogHandler once.
+    // A file dialog takes the next of m_files (each dialog one, and one
+    // more after each question it asks); any other dialog goes to
+    // m_dialogHandler once.
     void Answer(QWidget* modal);
 
     // ---- the 3-D view, as the mouse moves over it ----------------------------------------------
@@ -70,6 +71,7 @@ protected:
     std::deque<QString> m_files;
     QStringList m_fileFolders;
     QPointer<QFileDialog> m_lastFiles;
+    qsizetype m_lastFilesMessages = 0;
     QPointer<QDialog> m_lastDialog;
     std::function<void(QDialog*)> m_dialogHandler;
 };

@@ -1221,6 +1221,74 @@ TEST_F(PlaygroundFiles, AreSavedHandedOverAsACopyAndOpenedAfterTheQuestion) {
     EXPECT_EQ(m_watcher.Messages().size(), 1) << "a saved playground is replaced without a question";
 }
 
+// A name typed without its ending is the name with it, and that is the one
+// asked about before a file is replaced, in every save dialog: the robot's
+// first Save and its Save as, a screenshot, the playground's Save as. "No"
+// keeps the file and another name is typed; "Yes" replaces it. A name
+// ending in a dot gets the ending too, and the window asks about that.
+TEST_F(RobotPage, ANameTypedWithoutItsEndingIsAskedAboutBeforeAFileIsReplaced) {
+    const std::pair<std::string, QByteArray> theirs[]
+        = { { "robot/victim.rob", "a robot" }, { "robot/other.rob", "another robot" },
+              { "bmp/shot.png", "a picture" }, { "playground/pcopy.pla", "a playground" } };
+    for (const auto& [file, bytes] : theirs)
+        g_programDir->write(file, bytes);
+    ASSERT_NE(AddFromBar(W().pushButton_ModelBrick, W().RobotPartBar(0)->GetPictures().front(),
+                  FloorSpots().front()),
+        nullptr);
+    AddCube(*W().GetPlaApp());
+    const auto type = [this](QWidget* page, QAction* command) {
+        W().tabWidget->setCurrentWidget(page);
+        Press(command);
+    };
+    struct Typed {
+        const char* what;
+        std::function<void()> command;
+        QStringList names;
+        QString answer;
+        QString asked;
+        std::string written;
+    };
+    const Typed typed[] = {
+        { "the robot's first Save", [&] { Key(Qt::Key_S, Qt::ControlModifier); },
+            { "robot/victim", "robot/mine" }, "No", "victim.rob already exists.", "robot/mine.rob" },
+        { "Save as", [&] { type(W().tab1, W().action_saveas); }, { "robot/other", "robot/mine2" }, "No",
+            "other.rob already exists.", "robot/mine2.rob" },
+        { "Save as, the name ending in a dot", [&] { type(W().tab1, W().action_saveas); },
+            { "robot/other.", "robot/mine3" }, "Don't replace", "“other.rob” already exists. Replace it?",
+            "robot/mine3.rob" },
+        { "a screenshot", [&] { type(W().tab1, W().CaptureAction()); }, { "bmp/shot", "bmp/shot2" }, "No",
+            "shot.png already exists.", "bmp/shot2.png" },
+        { "the playground's Save as", [&] { type(W().tab2, W().action_saveas); },
+            { "playground/pcopy", "playground/pnew" }, "No", "pcopy.pla already exists.",
+            "playground/pnew.pla" },
+        { "Save as, replacing", [&] { type(W().tab1, W().action_saveas); }, { "robot/other" }, "Yes",
+            "other.rob already exists.", "robot/other.rob" },
+    };
+    int told = 0;
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.what);
+        for (const QString& name : t.names)
+            m_files.push_back(InFolder(name.toStdString()));
+        m_watcher.AnswerBoxesWith({ t.answer });
+        t.command();
+        ASSERT_TRUE(m_watcher.WaitForMessages(++told));
+        EXPECT_EQ(m_watcher.Messages().back().section(QLatin1Char('\n'), 0, 0), t.asked);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_files.empty(); }, 5000));
+        ASSERT_TRUE(WaitForFileWorker());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                Step();
+                return g_programDir->exists(t.written);
+            },
+            5000));
+    }
+    EXPECT_EQ(m_watcher.Messages().size(), told)
+        << "nothing but the questions" << m_watcher.Messages().join("|").toStdString();
+    for (const auto& [file, bytes] : theirs)
+        EXPECT_EQ(g_programDir->read(file) == bytes, file != "robot/other.rob") << file;
+    EXPECT_EQ(PartCount(g_programDir->path() / "robot/other.rob"), 2);
+}
+
 // What the edit commands offer follows the selection, frame by frame: the
 // control unit can be turned and moved but neither deleted nor copied, the
 // colour is for one brick alone, and with nothing chosen nothing is offered.
