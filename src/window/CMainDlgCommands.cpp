@@ -278,9 +278,10 @@ void CMainDlg::slot_Open() {
     if (robot && !m_bRobSaved) {
         switch (f_AskForSave(true)) {
         case 0:
-            // The file dialog follows once the robot is saved.
+            // The file dialog follows once the robot is saved, to its own
+            // file when it has one, as closing saves it.
             m_bRobOpenAfterSave = true;
-            slot_SaveAs();
+            slot_Save();
             m_bRobOpenAfterSave = false;
             return;
         case 1:
@@ -291,7 +292,7 @@ void CMainDlg::slot_Open() {
     } else if (!robot && !m_bPlaSaved) {
         switch (f_AskForSave(false)) {
         case 0:
-            slot_SaveAs();
+            slot_Save();
             if (!m_bPlaSaved)
                 return;
             break;
@@ -364,7 +365,7 @@ void CMainDlg::slot_New() {
             case 0:
                 // The new robot follows once this one is saved.
                 m_bRobNewAfterSave = true;
-                slot_SaveAs();
+                slot_Save();
                 m_bRobNewAfterSave = false;
                 return;
             case 1:
@@ -383,7 +384,7 @@ void CMainDlg::slot_New() {
         if (!m_bPlaSaved) {
             switch (f_AskForSave(false)) {
             case 0:
-                slot_SaveAs();
+                slot_Save();
                 if (!m_bPlaSaved)
                     return;
                 break;

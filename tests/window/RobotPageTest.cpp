@@ -1458,9 +1458,9 @@ TEST_F(RobotPage, TheElectronicsKitLettersItsPortsAndSharesThemBetweenSensorsAnd
     CConfig::Instance().m_bIsE = false;
 }
 
-// Answering "save" to the questions of Open and New saves the robot under the
-// name asked for, and then the command goes on: the file to open is asked
-// for, or the new robot comes.
+// Answering "save" to the questions of Open and New saves the robot to its
+// own file, or under the name asked for when it has none, and then the
+// command goes on: the file to open is asked for, or the new robot comes.
 TEST_F(RobotPage, OpenAndNewGoOnOnceTheRobotIsSaved) {
     const std::vector<osg::Vec3f> spots = FloorSpots();
     CImageViewer* brick = W().RobotPartBar(0)->GetPictures().front();
@@ -1481,8 +1481,11 @@ TEST_F(RobotPage, OpenAndNewGoOnOnceTheRobotIsSaved) {
     EXPECT_EQ(Rob().GetPartList().size(), 3u);
     EXPECT_FALSE(W().IsRobotSaved());
     EXPECT_TRUE(W().action_Undo->isEnabled());
+    // Save writes the robot's own file, as closing does: the one dialog is
+    // Open's.
+    const fs::path one = g_programDir->path() / "robot/one.rob";
+    const qsizetype dialogs = m_fileFolders.size();
     m_watcher.AnswerBoxesWith({ QStringLiteral("Save") });
-    m_files.push_back(InFolder("robot/two"));
     m_files.push_back(InFolder("robot/one.rob"));
     Key(Qt::Key_O, Qt::ControlModifier);
     ASSERT_TRUE(m_watcher.WaitForMessages(1));
@@ -1490,29 +1493,37 @@ TEST_F(RobotPage, OpenAndNewGoOnOnceTheRobotIsSaved) {
         QStringLiteral("The robot “one.rob” has changes that are not saved. Save them?"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_files.empty(); }, 10000));
     ASSERT_TRUE(WaitForFileWorker());
-    EXPECT_TRUE(fs::exists(g_programDir->path() / "robot/two.rob"));
-    EXPECT_EQ(W().RobotFile(), (g_programDir->path() / "robot/one.rob").string());
-    EXPECT_EQ(Rob().GetPartList().size(), 2u);
+    EXPECT_EQ(m_fileFolders.size(), dialogs + 1);
+    EXPECT_EQ(PartCount(one), 3);
+    EXPECT_EQ(W().RobotFile(), one.string());
+    EXPECT_EQ(Rob().GetPartList().size(), 3u);
     EXPECT_TRUE(W().IsRobotSaved());
     // The opened robot has no history to undo or redo.
     Step();
     EXPECT_FALSE(W().action_Undo->isEnabled());
     EXPECT_FALSE(W().action_Redo->isEnabled());
 
+    // New, likewise; a robot that has no file yet is saved under the name
+    // asked for.
     ASSERT_NE(AddFromBar(W().pushButton_ModelBrick, brick, spots[2]), nullptr);
+    m_watcher.AnswerBoxesWith({ QStringLiteral("Save") });
+    Key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(m_watcher.WaitForMessages(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rob().GetPartList().size() == 1u; }, 10000));
+    ASSERT_TRUE(WaitForFileWorker());
+    EXPECT_EQ(m_fileFolders.size(), dialogs + 1);
+    EXPECT_EQ(PartCount(one), 4);
+    EXPECT_TRUE(W().RobotFile().empty());
+    ASSERT_NE(AddFromBar(W().pushButton_ModelBrick, brick, spots[3]), nullptr);
     m_watcher.AnswerBoxesWith({ QStringLiteral("Save") });
     m_files.push_back(InFolder("robot/three"));
     Key(Qt::Key_N, Qt::ControlModifier);
-    ASSERT_TRUE(m_watcher.WaitForMessages(2));
+    ASSERT_TRUE(m_watcher.WaitForMessages(3));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_files.empty(); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Rob().GetPartList().size() == 1u; }, 10000));
     ASSERT_TRUE(WaitForFileWorker());
-    EXPECT_TRUE(fs::exists(g_programDir->path() / "robot/three.rob"));
     EXPECT_TRUE(W().RobotFile().empty());
-    // Each file holds the robot as it was when the command was given: the
-    // control unit and two bricks.
-    EXPECT_EQ(PartCount(g_programDir->path() / "robot/two.rob"), 3);
-    EXPECT_EQ(PartCount(g_programDir->path() / "robot/three.rob"), 3);
+    EXPECT_EQ(PartCount(g_programDir->path() / "robot/three.rob"), 2);
 }
 
 // A save the disk has no room for leaves the robot's file byte for byte as
