@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpacerItem>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -55,11 +56,21 @@ void CScoreDlg::f_SetScore(const std::vector<int>& scoreDigits, const std::vecto
     m_vecTicks = stepDigits;
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pTable);
-    m_pNoteLabel = new QLabel(this);
+    layout->addWidget(m_pTable, 1);
+    // The lines under the table wrap to the box's width and scroll when
+    // there are more than the box has room for: long reasons of many idle
+    // motors are read whole.
+    m_pNoteLabel = new QLabel;
     m_pNoteLabel->setWordWrap(true);
-    m_pNoteLabel->hide();
-    layout->addWidget(m_pNoteLabel);
+    m_pNoteLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pNoteArea = new QScrollArea(this);
+    m_pNoteArea->setWidget(m_pNoteLabel);
+    m_pNoteArea->setWidgetResizable(true);
+    m_pNoteArea->setFrameShape(QFrame::NoFrame);
+    m_pNoteArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pNoteArea->setMinimumHeight(4 * m_pNoteLabel->fontMetrics().lineSpacing());
+    m_pNoteArea->hide();
+    layout->addWidget(m_pNoteArea, 1);
     m_pTable->setColumnCount(3);
     for (int i = 0; i < 3; ++i) {
         m_pHeaders[i] = new QTableWidgetItem;
@@ -142,7 +153,7 @@ void CScoreDlg::AddNote(const QString& line) {
         return;
     const QString text = m_pNoteLabel->text();
     m_pNoteLabel->setText(text.isEmpty() ? line : text + QLatin1Char('\n') + line);
-    m_pNoteLabel->show();
+    m_pNoteArea->show();
 }
 
 QString CScoreDlg::f_DoneTips() const {

@@ -11,6 +11,7 @@
 class CConfig;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTableWidget;
 class QTableWidgetItem;
 class QVBoxLayout;
@@ -46,7 +47,8 @@ public:
     QTableWidget* GetTable() const { return m_pTable; }
     // One more line under the table; after f_SetScore.
     void AddNote(const QString& line);
-    // Null until a line is added.
+    // The lines under the table, in an area that scrolls; null before
+    // f_SetScore, hidden until a line is added.
     QLabel* NoteLabel() const { return m_pNoteLabel; }
     QPushButton* ButtonOK() const { return m_pButtonOK; }
 
@@ -92,6 +94,8 @@ private:
     QTableWidget* m_pTable = nullptr;
     QLabel* m_pStatusLabel = nullptr;
     QLabel* m_pNoteLabel = nullptr;
+    // Holds the note label; shown with the first line.
+    QScrollArea* m_pNoteArea = nullptr;
     QPushButton* m_pButtonOK = nullptr;
     QTableWidgetItem* m_pHeaders[3] = {};
     std::vector<int> m_vecScore;

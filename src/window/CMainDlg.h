@@ -471,6 +471,13 @@ private:
     // Each motor of the run's robots that drives no wheel: the robot, the
     // motor and its port.
     QStringList IdleMotorTexts() const;
+    // The same in the status bar, in one line it has room for: the
+    // sentences when they fit, else each robot's motors grouped by reason
+    // as the robot page names them, cut short with an ellipsis as a last
+    // resort; the sentences are the status bar's tool tip meanwhile.
+    void ShowRunIdleMotors();
+    // The width the status bar's message has left of its widgets.
+    int StatusMessageRoom() const;
     // The robot page's motors among `motors`, named as its port tree names
     // them, in part order.
     QString MotorNames(const std::vector<const CModel*>& motors) const;

@@ -32,8 +32,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -574,6 +576,64 @@ QStringList CMainDlg::IdleMotorTexts() const {
     return texts;
 }
 
+int CMainDlg::StatusMessageRoom() const {
+    int right = statusbar->width();
+    for (const QWidget* child : statusbar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && !qobject_cast<const QSizeGrip*>(child))
+            right = std::min(right, child->x());
+    }
+    // The bar draws its message a few pixels in from either side.
+    return std::max(0, right - 12);
+}
+
+void CMainDlg::ShowRunIdleMotors() {
+    const QStringList sentences = IdleMotorTexts();
+    if (sentences.isEmpty())
+        return;
+    const QFontMetrics metrics = statusbar->fontMetrics();
+    const int room = StatusMessageRoom();
+    QString line = sentences.join(QLatin1Char(' '));
+    if (metrics.horizontalAdvance(line) > room) {
+        std::vector<QString> names;
+        f_SensorMessage(names);
+        const QString motor = names.size() > std::size_t(::window::kPortKindMotor)
+            ? names[std::size_t(::window::kPortKindMotor)]
+            : QString();
+        static constexpr unsigned kReasons[3] = { kIdleNoWheel, kIdleNotAcross, kIdleNotWired };
+        static constexpr const char* kKeys[3] = { "s", "sAcross", "sNotWired" };
+        QStringList robots;
+        for (int i = 0; i < m_pEmuApp->GetRobotCount(); ++i) {
+            const CRob* robot = m_pEmuApp->GetRobot(i);
+            if (!robot)
+                continue;
+            const std::vector<IdleMotor> idle = robot->IdleMotors();
+            QStringList groups;
+            for (std::size_t k = 0; k < 3; ++k) {
+                QStringList motors;
+                for (const IdleMotor& m : idle) {
+                    if (m.reasons & kReasons[k])
+                        motors << motor + QString::number(m.index + 1);
+                }
+                if (!motors.isEmpty())
+                    groups << m_config.GetText("CMainDlg", "f_ShowIdleMotors", kKeys[k])
+                                  .arg(motors.join(QStringLiteral(", ")));
+            }
+            if (!groups.isEmpty())
+                robots << QFileInfo(QString::fromLocal8Bit(robot->GetFileName().c_str())).baseName()
+                        + QStringLiteral(": ") + groups.join(QStringLiteral("; "));
+        }
+        line = metrics.elidedText(robots.join(QStringLiteral(" | ")), Qt::ElideRight, room);
+    }
+    statusbar->showMessage(line);
+    if (line == sentences.join(QLatin1Char(' ')))
+        return;
+    // The sentences stay at hand as long as the line does.
+    statusbar->setToolTip(sentences.join(QLatin1Char('\n')));
+    connect(
+        statusbar, &QStatusBar::messageChanged, this, [this] { statusbar->setToolTip(QString()); },
+        Qt::SingleShotConnection);
+}
+
 QString CMainDlg::RuleBreakText(int robot, const RobotRows* rows) const {
     const SRobThreadData& block = *m_pEmuApp->GetLoadBlock();
     if (robot < 0 || std::size_t(robot) >= block.m_vecRobotFiles.size())
@@ -682,9 +742,7 @@ void CMainDlg::f_Ui_ReloadToEmuApp(int result) {
     // A motor that turns nothing leaves its robot standing: told as the
     // robots are there, and in the score table (in the language shown
     // then).
-    const QStringList idle = IdleMotorTexts();
-    if (!idle.isEmpty())
-        statusbar->showMessage(idle.join(QLatin1Char(' ')));
+    ShowRunIdleMotors();
 
     label_Score->setText(ScoreLabelText(std::vector<int>(std::size_t(m_pEmuApp->GetRobotCount()), 0)));
     const bool robots = m_pEmuApp->GetRobotCount() > 0;

@@ -51,6 +51,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -217,6 +220,14 @@ protected:
             const QLabel* notes = score->NoteLabel();
             m_scoreNotes = notes && notes->isVisible() ? notes->text() : QString();
             m_notesCut = notes ? testsupport::CutText(*notes) : QString();
+            // What the note area does not show at once, it scrolls to.
+            const auto* area = notes && notes->parentWidget()
+                ? qobject_cast<const QScrollArea*>(notes->parentWidget()->parentWidget())
+                : nullptr;
+            m_notesReachable = !notes || !notes->isVisible()
+                || (area && notes->width() <= area->viewport()->width()
+                    && (notes->height() <= area->viewport()->height()
+                        || area->verticalScrollBar()->isVisible()));
             QPushButton* ok = score->ButtonOK();
             if (!ok || !ok->isVisible() || !testsupport::CutText(*ok).isEmpty() || ok->text().isEmpty()) {
                 QMetaObject::invokeMethod(score, &QDialog::reject, Qt::QueuedConnection);
@@ -377,6 +388,7 @@ protected:
     QString m_timeWhenScored;
     QString m_scoreNotes;
     QString m_notesCut;
+    bool m_notesReachable = false;
     QPointer<CScoreDlg> m_lastScore;
     bool m_namesWhole = false;
     std::vector<QString> m_speeds;
@@ -654,7 +666,20 @@ TEST_F(SimulationPage, ARunThatStopsAtOnceAndAProgramDroppedInARunAreTold) {
     const QString idle
         = QStringLiteral("idle: Motor1 (port: 1) drives no wheel, so it turns nothing in the run.\n"
                          "idle: Motor2 (port: 2) drives no wheel, so it turns nothing in the run.");
-    EXPECT_EQ(W().statusbar->currentMessage(), QString(idle).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    // The status bar's line has room for the motors grouped by reason, and
+    // shows them whole, left of the bar's widgets; the sentences are its
+    // tool tip.
+    const auto statusWhole = [&] {
+        int right = W().statusbar->width();
+        for (const QWidget* child : W().statusbar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible() && child->width() > 0 && !qobject_cast<const QSizeGrip*>(child))
+                right = std::min(right, child->x());
+        }
+        return W().statusbar->fontMetrics().horizontalAdvance(W().statusbar->currentMessage()) + 6 < right;
+    };
+    EXPECT_EQ(W().statusbar->currentMessage(), QStringLiteral("idle: Drives no wheel: Motor1, Motor2"));
+    EXPECT_TRUE(statusWhole());
+    EXPECT_EQ(W().statusbar->toolTip(), idle);
     ASSERT_TRUE(RunToTheEnd());
     EXPECT_EQ(
         m_scoreNotes, QStringLiteral("The run stopped at once: no robot was inside start zone 2.\n") + idle);
@@ -672,11 +697,15 @@ TEST_F(SimulationPage, ARunThatStopsAtOnceAndAProgramDroppedInARunAreTold) {
                                        "turns nothing in the run: a motor must "
                                        "lie across the robot, its shaft side to side.\n"
                                        "idle_why: Motor2 is not wired, so it turns nothing in the run.");
-    EXPECT_EQ(W().statusbar->currentMessage(), QString(why).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    EXPECT_EQ(W().statusbar->currentMessage(),
+        QStringLiteral(
+            "idle_why: Must lie across the robot (shaft side to side): Motor1; Not wired: Motor2"));
+    EXPECT_TRUE(statusWhole());
     ASSERT_TRUE(RunToTheEnd());
     EXPECT_EQ(
         m_scoreNotes, QStringLiteral("The run stopped at once: no robot was inside start zone 2.\n") + why);
     EXPECT_EQ(m_notesCut, QString());
+    EXPECT_TRUE(m_notesReachable);
     // In the language chosen after the robot was loaded.
     CConfig::Instance().SetLanguage(0, false);
     W().f_Language(false);
@@ -688,6 +717,25 @@ TEST_F(SimulationPage, ARunThatStopsAtOnceAndAProgramDroppedInARunAreTold) {
             "idle_why: 电机2 端口未连接, 仿真中它什么也转不动。"));
     CConfig::Instance().SetLanguage(1, false);
     W().f_Language(false);
+    // Both motors not across and not wired, under a long name: more lines
+    // than the score box has room for, which its note scrolls to.
+    WriteEditedRobot("robot/a_robot_whose_two_motors_turn_nothing_at_all.rob",
+        { { "q_z=\"0\" q_w=\"1\" sensor=\"0\" port=\"1\"",
+              "q_z=\"0.7071067811865476\" q_w=\"0.7071067811865476\" sensor=\"0\" port=\"0\"" },
+            { "q_z=\"1\" q_w=\"6.123233995736766e-17\" sensor=\"0\" port=\"2\"",
+                "q_z=\"0.7071067811865476\" q_w=\"-0.7071067811865476\" sensor=\"0\" port=\"0\"" } });
+    LoadRobot(InFolder("robot/a_robot_whose_two_motors_turn_nothing_at_all.rob"));
+    // Grouped, they still need more room than the line has: cut short where
+    // it ends, the sentences in its tool tip.
+    EXPECT_TRUE(W().statusbar->currentMessage().startsWith(
+        QStringLiteral("a_robot_whose_two_motors_turn_nothing_at_all: Must lie across the robot")));
+    EXPECT_TRUE(W().statusbar->currentMessage().endsWith(QChar(0x2026)));
+    EXPECT_EQ(W().statusbar->toolTip().count(QLatin1Char('\n')), 3);
+    EXPECT_TRUE(statusWhole());
+    ASSERT_TRUE(RunToTheEnd());
+    EXPECT_EQ(m_scoreNotes.count(QLatin1Char('\n')), 4) << m_scoreNotes.toStdString();
+    EXPECT_EQ(m_notesCut, QString());
+    EXPECT_TRUE(m_notesReachable);
     LoadRobot(InFolder("robot/base.rob"));
 
     WritePlayground("playground/score_only.pla", 10, false);
