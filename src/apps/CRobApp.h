@@ -148,8 +148,8 @@ signals:
     void signal_Ui_StatusBar_ShowObjName(std::string* name);
     void signal_Ui_StatusBar_ShowObjL(QString text);
     // Why the builder did not do what the pointer asked, in the user's
-    // language.
-    void signal_Ui_StatusBar_ShowTip(QString text);
+    // language: the window shows it at the pointer.
+    void signal_Ui_ShowTip(QString text);
     // A load ended: the file's robot is in the editor (loaded), or the robot
     // before it is still there, with its file name, saved state and history.
     void signal_Ui_RobotLoaded(bool loaded);

@@ -136,7 +136,7 @@ bool CRobApp::StandsOnDrivenWheels(double floor) const {
 
 void CRobApp::TellJoinRefused(const CModel* part) {
     const QString name = part ? m_config.GetObjName(part->GetAddress()) : QString();
-    emit signal_Ui_StatusBar_ShowTip(m_config.GetText("CRobApp", "CarryToPointer", "sNoRoom").arg(name));
+    emit signal_Ui_ShowTip(m_config.GetText("CRobApp", "CarryToPointer", "sNoRoom").arg(name));
 }
 
 bool CRobApp::SnapCarried() {

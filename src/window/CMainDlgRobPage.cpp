@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -34,6 +35,7 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolTip>
 #include <QTreeWidget>
 
 namespace Ui {
@@ -158,10 +160,11 @@ void CMainDlg::f_InitRobAppPage() {
     connect(app, &CRobApp::signal_Ui_StatusBar_ShowObjName, this,
         qOverload<std::string*>(&CMainDlg::slot_Ui_StatusBar_ShowObjName));
     connect(app, &CRobApp::signal_Ui_StatusBar_ShowObjL, this, &CMainDlg::f_Ui_StatusBar_ShowObjL);
-    // Why a part was not joined where the pointer carries it: long enough to
-    // be read while the part is carried on.
-    connect(app, &CRobApp::signal_Ui_StatusBar_ShowTip, this,
-        [this](const QString& tip) { statusbar->showMessage(tip, 10000); });
+    // Why a part was not joined where the pointer carries it: at the
+    // pointer, where the student looks, wrapped whole (the status bar's line
+    // has no room for it beside the idle motors).
+    connect(app, &CRobApp::signal_Ui_ShowTip, this,
+        [this](const QString& tip) { QToolTip::showText(QCursor::pos(), tip, mywidget); });
     connect(checkBox_Opposite, &QCheckBox::stateChanged, this, &CMainDlg::slot_Opposite_RobApp);
     connect(comboBox_PartPort, &QComboBox::currentIndexChanged, this, &CMainDlg::slot_Port_RobApp);
     connect(lineEdit_RobPosX, &QLineEdit::editingFinished, this, &CMainDlg::slot_RobApp_ChangePosX);

@@ -973,7 +973,7 @@ TEST_F(RobotBuilder, ARobotOnTwoFloorStandingMotorsStandsOnItsWheelsAndDrivesStr
     // A caster is taller than the room under the body: joined to the
     // control unit's underside it would lift the wheels off the floor. It
     // is not joined there, the tip says why, and a click leaves it carried.
-    QSignalSpy tips(&App(), &CRobApp::signal_Ui_StatusBar_ShowTip);
+    QSignalSpy tips(&App(), &CRobApp::signal_Ui_ShowTip);
     CModel* caster = Add(ModelTypeWheel, "models/wheel/wheel_uni.ive");
     for (const osg::Vec3f& under : { osg::Vec3f(1.0f, -8.0f, 0.0f), osg::Vec3f(1.0f, -5.0f, 0.0f) }) {
         MoveTo(PixelOf(under));
