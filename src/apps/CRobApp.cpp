@@ -294,6 +294,7 @@ void CRobApp::slot_ThreadEnd() {
             emit signal_Ui_RobAppNew();
     } else {
         // The editor stays unsaved: the close question still asks.
+        emit signal_Ui_RobotNotSaved();
         m_config.ShowFailure(FileFaultText(false));
     }
 }

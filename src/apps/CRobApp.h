@@ -145,6 +145,8 @@ signals:
     void signal_Ui_SaveFlag(bool saved);
     // The robot was written to its file.
     void signal_Ui_RobotSaved();
+    // A save failed (its box tells why): what was to follow it does not.
+    void signal_Ui_RobotNotSaved();
     void signal_Ui_StatusBar_ShowObjName(std::string* name);
     void signal_Ui_StatusBar_ShowObjL(QString text);
     // Why the builder did not do what the pointer asked, in the user's

@@ -143,6 +143,13 @@ void CMainDlg::f_InitRobAppPage() {
         ShowSavedMessage(true, m_sRobStatusText);
         TellIdleMotorsSaved();
     });
+    connect(app, &CRobApp::signal_Ui_RobotNotSaved, this, [this] {
+        // A save refused ends what it was for: the hand-over or the example
+        // waiting for it is given up, so that a later save does not take it
+        // up as its own.
+        m_bRobToEmuPending = false;
+        m_pendingExample.reset();
+    });
     // Whatever changed the robot may have joined a wheel or let one go: it
     // is told with the part count.
     connect(app, &CRobApp::signal_Ui_StatusBar_ShowObjL, this, &CMainDlg::f_ShowIdleMotors);

@@ -751,6 +751,45 @@ TEST_F(RobotPage, AnExampleGoesToTheBuilderAndTheSimulation) {
     EXPECT_EQ(Rob().GetPartList().size(), changed - 1);
     EXPECT_TRUE(W().IsRobotSaved());
     EXPECT_EQ(W().tabWidget->currentWidget(), W().tab3);
+
+    // A save refused on the way to the simulation (a read-only robot file)
+    // gives that hand-over up: the example that a later save lets in comes,
+    // not the robot.
+    TempDir theirs;
+    theirs.write("contest.rob", g_programDir->read("robot/mine.rob"));
+    const fs::path readOnly = theirs.path() / "contest.rob";
+    chmod(readOnly.c_str(), 0444);
+    for (const fs::path& own : { theirs.path(), readOnly })
+        testsupport::OrdinaryUser::Own(own);
+    W().tabWidget->setCurrentWidget(W().tab1);
+    m_files.push_back(QString::fromStdString(readOnly.string()));
+    Key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_files.empty(); }, 5000) && WaitForFileWorker());
+    ASSERT_EQ(W().RobotFile(), readOnly.string());
+    ASSERT_NE(
+        AddFromBar(W().pushButton_ModelBrick, W().RobotPartBar(0)->GetPictures().front(), FloorSpots()[1]),
+        nullptr);
+    const int told = int(m_watcher.Messages().size());
+    {
+        const testsupport::OrdinaryUser user;
+        Press(W().action_ImportROB);
+        ASSERT_TRUE(m_watcher.WaitForMessages(told + 1) && WaitForFileWorker());
+    }
+    EXPECT_EQ(m_watcher.Messages().back().section(QLatin1Char('\n'), 0, 0),
+        QStringLiteral("The robot file could not be saved; an earlier file of that name is unchanged."));
+    EXPECT_EQ(W().tabWidget->currentWidget(), W().tab1);
+    m_files.push_back(InFolder("robot/mine2"));
+    Press(W().action_saveas);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_files.empty(); }, 5000) && WaitForFileWorker());
+    ASSERT_NE(
+        AddFromBar(W().pushButton_ModelBrick, W().RobotPartBar(0)->GetPictures().front(), FloorSpots()[2]),
+        nullptr);
+    m_watcher.AnswerBoxesWith({ QStringLiteral("Save") });
+    example->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return W().RobotFile() == robot; }, 10000) && WaitForFileWorker());
+    EXPECT_EQ(block.m_vecRobotFiles, std::vector<std::string> { robot });
+    EXPECT_EQ(W().tabWidget->currentWidget(), W().tab3);
+    EXPECT_EQ(PartCount(g_programDir->path() / "robot/mine2.rob"), int(changed) + 2);
 }
 
 // An example robot's port tree reads on its black ground in both languages,
