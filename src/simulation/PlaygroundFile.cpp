@@ -451,7 +451,7 @@ bool PlaygroundFile::TakeImage(const std::string& pictureFile, std::string& erro
 bool PlaygroundFile::Load(const std::string& path, std::string& error, Refusal* refusal) {
     std::string text;
     Refusal why;
-    if (!ReadWhole(path, kMaxFileSize, text, error, why.fault)) {
+    if (!ReadWhole(path, kMaxFileSize, text, error, why.fault, &why.systemError)) {
         if (refusal)
             *refusal = why;
         return false;

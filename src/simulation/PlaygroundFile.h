@@ -81,6 +81,8 @@ public:
     struct Refusal {
         Fault fault = Fault::None;
         std::string place;
+        // Why the system could not read it (an errno value), for Unreadable.
+        int systemError = 0;
     };
 
     // The bytes of the ground picture file; none: the default ground.

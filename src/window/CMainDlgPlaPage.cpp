@@ -470,7 +470,9 @@ QString CMainDlg::PlaygroundRefusalText(bool simulation) const {
     case Fault::None:
         break;
     case Fault::Unreadable:
-        return text("sUnreadable");
+        return refusal.systemError != 0
+            ? text("sUnreadableWhy").arg(SystemReasonText(m_config, refusal.systemError))
+            : text("sUnreadable");
     case Fault::TooLarge:
         return text("sTooLarge").arg(PlaygroundFile::kMaxFileSize >> 20);
     case Fault::NotAPlayground:

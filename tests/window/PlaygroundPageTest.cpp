@@ -76,6 +76,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -780,9 +781,11 @@ TEST_F(PlaygroundPage, ItsCommandsAreShownAndTheEditCommandsFollowTheChoice) {
     }
 }
 
-// A damaged playground file is refused with the load failure message, after
-// the question about the unsaved playground: it names the file and says why,
-// in the current language; the playground shown stays as it was, unsaved.
+// A damaged playground file, or one that cannot be read, is refused with
+// the load failure message, after the question about the unsaved
+// playground: it names the file and says why (the system's reason for one
+// that cannot be read), in the current language; the playground shown stays
+// as it was, unsaved.
 TEST_F(PlaygroundPage, ADamagedFileIsRefusedWithItsReasonAndThePlaygroundShownStays) {
     CModel* cube = Add(105, 0, 0);
     ASSERT_NE(cube, nullptr);
@@ -806,19 +809,32 @@ TEST_F(PlaygroundPage, ADamagedFileIsRefusedWithItsReasonAndThePlaygroundShownSt
                 "<value><struct><member><name>TriggerType</name><value><i4>7</i4></value></member>"
                 "</struct></value>"),
             "sUnknownKind", QStringLiteral("Trigger 0 \"TriggerType\"") },
+        // A file its user may not read: the system's reason.
+        { 0, "", "sUnreadableWhy", QStringLiteral("没有权限 (Permission denied)") },
     };
+    // The ordinary user goes through the program folder, as through an
+    // installed one.
+    chmod(g_programDir->path().c_str(), 0755);
     for (const auto& [language, bytes, reason, detail] : cases) {
         W().menu_internationalization->actions()[language]->trigger();
         ASSERT_EQ(CConfig::Instance().m_nLanguage, language);
         const auto text = [](const char* group, const char* key) {
             return CConfig::Instance().GetText("CMainDlg", group, key);
         };
-        std::ofstream(g_programDir->path() / "playground/refused.pla", std::ios::binary) << bytes;
+        const fs::path refused = g_programDir->path() / "playground/refused.pla";
+        std::ofstream(refused, std::ios::binary) << bytes;
+        const bool unreadable = std::string_view(reason) == "sUnreadableWhy";
+        chmod(refused.c_str(), unreadable ? 0 : 0644);
         m_watcher.AnswerBoxesWith({ text("f_AskForSave", "sNo") });
         m_files.push_back(InFolder("playground/refused.pla"));
         const int told = int(m_watcher.Messages().size()) + 2;
-        Key(Qt::Key_O, Qt::ControlModifier);
-        ASSERT_TRUE(m_watcher.WaitForMessages(told));
+        {
+            std::optional<testsupport::OrdinaryUser> user;
+            if (unreadable)
+                user.emplace();
+            Key(Qt::Key_O, Qt::ControlModifier);
+            ASSERT_TRUE(m_watcher.WaitForMessages(told));
+        }
         const QString why = detail.isEmpty() ? text("f_SaveMapMessage", reason)
                                              : text("f_SaveMapMessage", reason).arg(detail);
         EXPECT_EQ(m_watcher.Messages().back(),

@@ -28,6 +28,7 @@
 #include "support/ContestTestServer.h"
 #include "support/FileSizeLimit.h"
 #include "support/ModalWatcher.h"
+#include "support/OrdinaryUser.h"
 #include "support/QtPrint.h"
 #include "support/TempDir.h"
 #include "support/VisibleText.h"
@@ -75,6 +76,7 @@
 #include <optional>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -1405,23 +1407,35 @@ TEST_F(SimulationPage, ARefusedPlaygroundIsToldInTheCurrentLanguageOnly) {
     smallGround.image = smallPng.toStdString();
     std::string error;
     ASSERT_TRUE(smallGround.Save(InFolder("playground/small.pla").toStdString(), error)) << error;
+    // One its user may not read (the ordinary user goes through the program
+    // folder, as through an installed one).
+    g_programDir->write("playground/locked.pla", "no one may read it");
+    chmod(InFolder("playground/locked.pla").toLocal8Bit().constData(), 0);
+    chmod(g_programDir->path().c_str(), 0755);
     const std::pair<const char*, QString> refused[] = {
         { "playground/damaged.pla", QStringLiteral("它不是场地文件，或者已经损坏。") },
         { "playground/small.pla",
             QStringLiteral("它的地面图片是 300 x 200 像素，地面图片必须是 512 x 512 像素。") },
+        { "playground/locked.pla", QStringLiteral("这个文件无法读取: 没有权限 (Permission denied)") },
     };
     qsizetype seen = told;
     for (const auto& [file, why] : refused) {
         const QString path = InFolder(file);
         m_files.push_back(path);
-        Pick(W().action_LoadGround);
-        ASSERT_TRUE(m_watcher.WaitForMessages(int(++seen)));
+        {
+            const testsupport::OrdinaryUser user;
+            Pick(W().action_LoadGround);
+            ASSERT_TRUE(m_watcher.WaitForMessages(int(++seen)));
+        }
         const QString message = m_watcher.Messages().back();
         EXPECT_EQ(message,
             QStringLiteral("场地文件无法载入，仍使用原来的场地:\n") + path + QLatin1Char('\n') + why);
-        // No English words but the file's name.
-        EXPECT_FALSE(
-            QString(message).remove(path).contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))))
+        // No English words but the file's name and the system's own words
+        // after ours.
+        EXPECT_FALSE(QString(message)
+                         .remove(path)
+                         .remove(QRegularExpression(QStringLiteral(" \\([^)]*\\)")))
+                         .contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))))
             << message.toStdString();
         EXPECT_EQ(Block().m_strPlaygroundFile, InFolder("playground/score_and_end.pla").toStdString());
     }
