@@ -331,10 +331,10 @@ QString CRobApp::FileFaultText(bool load) const {
         break;
     }
     // The file by the name the student knows it by. A save that failed
-    // left any file of that name as it was; where there was none, there is
-    // none.
+    // left any file of that name as it was; where there was none (or a
+    // folder), there is none.
     const QString file = QFile::decodeName(QByteArray::fromStdString(m_edit.m_strRobotFile));
-    const char* key = load ? "sLoad" : (QFileInfo::exists(file) ? "sSave" : "sSaveNew");
+    const char* key = load ? "sLoad" : (QFileInfo(file).isFile() ? "sSave" : "sSaveNew");
     QString message = text(key) + QLatin1Char('\n') + QDir::toNativeSeparators(file);
     if (!why.isEmpty())
         message += QLatin1Char('\n') + why;

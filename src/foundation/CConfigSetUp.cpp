@@ -217,7 +217,9 @@ void CConfig::ShowTips(
 namespace {
 
 void ShowTipBox(const CConfig& config, QMessageBox::Icon icon, const QString& text) {
-    QMessageBox box(icon, config.GetText("CConfig", "f_TipsDlg", "sTitle"), text);
+    // A failure's title says it is a warning, as its icon does.
+    QMessageBox box(icon,
+        config.GetText("CConfig", "f_TipsDlg", icon == QMessageBox::Warning ? "sWarning" : "sTitle"), text);
     box.addButton(config.GetText("CConfig", "f_TipsDlg", "sOK"), QMessageBox::AcceptRole);
     box.exec();
 }

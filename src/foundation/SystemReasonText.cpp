@@ -26,6 +26,9 @@ QString SystemReasonText(const LanguageTexts& texts, int errorNumber) {
     case ENOENT:
         own = text("sNoFile");
         break;
+    case EISDIR:
+        own = text("sFolder");
+        break;
     default:
         break;
     }

@@ -410,8 +410,10 @@ bool CMainDlg::WriteRobotHandOver(const std::string& path) {
     copy.m_vecAllParts = m_pRobApp->GetPartList();
     if (SaveRobotFile(copy) == kRobotSaved)
         return true;
-    QString message = m_config.GetText("CRobApp", "slot_ThreadEnd", "sSave") + QLatin1Char('\n')
-        + QDir::toNativeSeparators(FromLocalPath(path));
+    // Only a file that was there can have stayed as it was.
+    QString message = m_config.GetText("CRobApp", "slot_ThreadEnd",
+                          QFileInfo(FromLocalPath(path)).isFile() ? "sSave" : "sSaveNew")
+        + QLatin1Char('\n') + QDir::toNativeSeparators(FromLocalPath(path));
     if (copy.m_nFileError != 0)
         message += QLatin1Char('\n')
             + m_config.GetText("CRobApp", "slot_ThreadEnd", "sSystem")

@@ -418,8 +418,8 @@ void CMainDlg::f_SaveMapMessage(bool ok, bool isLoad, const QString& file, const
         return;
     }
     // A save that failed left any file of that name as it was; where there
-    // was none, there is none.
-    const char* key = isLoad ? "sLoadNo" : (QFileInfo::exists(file) ? "sNo" : "sNoNew");
+    // was none (or a folder), there is none.
+    const char* key = isLoad ? "sLoadNo" : (QFileInfo(file).isFile() ? "sNo" : "sNoNew");
     // A playground whose ground picture has no room in the work folder is
     // intact: the reason says what could not be written.
     if (isLoad && m_pPlaApp->GetFileRefusal().fault == PlaygroundFile::Fault::PictureNotStored)

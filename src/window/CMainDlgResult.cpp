@@ -299,7 +299,7 @@ void CMainDlg::slot_Up3DFile() {
 
 bool CMainDlg::AskToChangeAddress() {
     const CConfig& config = m_config;
-    QMessageBox box(QMessageBox::Warning, config.GetText("CConfig", "f_TipsDlg", "sTitle"),
+    QMessageBox box(QMessageBox::Warning, config.GetText("CConfig", "f_TipsDlg", "sWarning"),
         config.GetText("CMainDlg", "slot_Up3DFile", "sNotSent"), QMessageBox::NoButton, this);
     box.addButton(config.GetText("CConfig", "f_TipsDlg", "sOK"), QMessageBox::AcceptRole);
     QPushButton* change

@@ -65,6 +65,7 @@ void ModalWatcher::Look() {
         m_lastBox = box;
         m_messages.append(box->text());
         m_icons.push_back(box->icon());
+        m_titles.append(box->windowTitle());
         const QList<QAbstractButton*> buttons = box->buttons();
         QAbstractButton* answer = buttons.isEmpty() ? nullptr : buttons.first();
         if (!m_boxAnswers.isEmpty()) {

@@ -55,6 +55,8 @@ public:
     const QStringList& Messages() const { return m_messages; }
     // The icon of each of them (information, warning, question, ...).
     const std::vector<QMessageBox::Icon>& Icons() const { return m_icons; }
+    // And its title.
+    const QStringList& Titles() const { return m_titles; }
     // Runs the event loop until `count` boxes have been answered (false at
     // once when the case has failed fatally).
     bool WaitForMessages(int count, int ms = 5000) const;
@@ -74,6 +76,7 @@ private:
     Handler m_handler;
     QStringList m_messages;
     std::vector<QMessageBox::Icon> m_icons;
+    QStringList m_titles;
     QStringList m_boxAnswers;
     QPointer<QWidget> m_lastBox;
     QPointer<QWidget> m_current;

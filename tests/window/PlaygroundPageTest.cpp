@@ -1284,6 +1284,21 @@ TEST_F(PlaygroundPage, ASaveThatDoesNotFitKeepsTheFileAndThePlaygroundUnsaved) {
     ASSERT_TRUE(m_watcher.WaitForMessages(2));
     EXPECT_EQ(m_watcher.Messages().back(),
         QStringLiteral("The playground “first_run.pla” has changes that are not saved. Save them?"));
+
+    // A folder where the file was: no earlier file is spoken of, and the
+    // warning and its reason read in the window's language.
+    const fs::path file = g_programDir->path() / "playground/first_run.pla";
+    fs::remove(file);
+    fs::create_directory(file);
+    CConfig::Instance().SetLanguage(0, false);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(m_watcher.WaitForMessages(3));
+    CConfig::Instance().SetLanguage(1, false);
+    EXPECT_EQ(m_watcher.Messages().back(),
+        QStringLiteral("场地保存失败。\n") + InFolder("playground/first_run.pla")
+            + QStringLiteral("\n系统给出的原因: 这是一个文件夹 (Is a directory)"));
+    EXPECT_EQ(m_watcher.Titles().back(), QStringLiteral("警告"));
+    EXPECT_FALSE(W().IsPlaygroundSaved());
 }
 
 // A save that is refused leaves the file it was to replace byte for byte

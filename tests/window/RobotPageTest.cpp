@@ -414,19 +414,30 @@ TEST_F(RobotPage, ARobotNeverSavedGoesOverAsACopyAndClosingStillAsks) {
     EXPECT_TRUE(W().RobotFile().empty());
     EXPECT_FALSE(W().IsRobotSaved());
 
+    // A folder in the copy's place refuses it, and no earlier file is
+    // spoken of.
     W().tabWidget->setCurrentWidget(W().tab1);
+    fs::remove(copy);
+    fs::create_directory(copy);
+    Press(W().action_ImportROB);
+    ASSERT_TRUE(m_watcher.WaitForMessages(2));
+    EXPECT_EQ(m_watcher.Messages().back(),
+        QStringLiteral("The robot file could not be saved.\n") + QString::fromStdString(copy)
+            + QStringLiteral("\nThe system says: Is a directory"));
+    EXPECT_EQ(W().tabWidget->currentWidget(), W().tab1);
+
     m_watcher.AnswerBoxesWith({ QStringLiteral("Cancel") });
     W().close();
-    ASSERT_TRUE(m_watcher.WaitForMessages(2));
+    ASSERT_TRUE(m_watcher.WaitForMessages(3));
     EXPECT_EQ(m_watcher.Messages().back(),
         QStringLiteral("The robot (untitled) has changes that are not saved. Save them?"));
     EXPECT_TRUE(W().isVisible());
     m_watcher.AnswerBoxesWith({ QStringLiteral("Don't save") });
     W().close();
-    ASSERT_TRUE(m_watcher.WaitForMessages(3));
+    ASSERT_TRUE(m_watcher.WaitForMessages(4));
     EXPECT_FALSE(W().isVisible());
     QTest::qWait(50);
-    EXPECT_EQ(m_watcher.Messages().size(), 3) << "no quit question after don't-save";
+    EXPECT_EQ(m_watcher.Messages().size(), 4) << "no quit question after don't-save";
 }
 
 // A screenshot goes to the "bmp" folder, a name typed without an ending
@@ -1602,6 +1613,21 @@ TEST_F(RobotPage, ASaveThatDoesNotFitKeepsTheFileAndTheRobotUnsaved) {
     ASSERT_TRUE(m_watcher.WaitForMessages(2));
     EXPECT_EQ(m_watcher.Messages().back(),
         QStringLiteral("The robot “rover.rob” has changes that are not saved. Save them?"));
+
+    // A folder where the file was: no earlier file is spoken of, and the
+    // warning and its reason read in the window's language.
+    const fs::path file = g_programDir->path() / "robot/rover.rob";
+    fs::remove(file);
+    fs::create_directory(file);
+    CConfig::Instance().SetLanguage(0, false);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(WaitForFileWorker() && m_watcher.WaitForMessages(3));
+    CConfig::Instance().SetLanguage(1, false);
+    EXPECT_EQ(m_watcher.Messages().back(),
+        QStringLiteral("机器人文件保存失败。\n") + InFolder("robot/rover.rob")
+            + QStringLiteral("\n系统给出的原因: 这是一个文件夹 (Is a directory)"));
+    EXPECT_EQ(m_watcher.Titles().back(), QStringLiteral("警告"));
+    EXPECT_FALSE(W().IsRobotSaved());
 }
 
 // A save that is refused leaves the file it was to replace byte for byte
@@ -1678,6 +1704,8 @@ TEST_F(RobotPage, ARefusedSaveKeepsTheFileAndTheRobotsOwnName) {
         CConfig::Instance().SetLanguage(1, false);
         EXPECT_EQ(m_watcher.Messages().back(), r.message);
         EXPECT_EQ(m_watcher.Icons().back(), QMessageBox::Warning);
+        EXPECT_EQ(
+            m_watcher.Titles().back(), r.language == 1 ? QStringLiteral("Warning") : QStringLiteral("警告"));
         EXPECT_EQ(W().RobotFile(), mine) << "the robot keeps its own file";
         EXPECT_FALSE(W().IsRobotSaved());
     }
