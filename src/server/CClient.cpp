@@ -27,6 +27,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,7 +119,9 @@ CClient::CClient(QTcpSocket* socket, QString* folder, Server* window, const Rece
     , m_keepAliveMs(options.keepAliveMs)
     , m_stallTimeoutMs(options.stallTimeoutMs)
     , m_uploadGraceMs(options.uploadGraceMs)
-    , m_minUploadBytesPerSecond(std::max<qint64>(options.minUploadBytesPerSecond, 1)) {
+    , m_minUploadBytesPerSecond(std::max<qint64>(options.minUploadBytesPerSecond, 1))
+    , m_progressMs(options.progressMs)
+    , m_bQuiet(!options.announce) {
     m_pSocket->setParent(this);
     m_sIp = AddressText(m_pSocket->peerAddress());
     m_sinceRead.start();
@@ -126,6 +129,13 @@ CClient::CClient(QTcpSocket* socket, QString* folder, Server* window, const Rece
     connect(m_pSocket, &QTcpSocket::readyRead, this, &CClient::slot_GetMsg);
     connect(m_pSocket, &QTcpSocket::disconnected, this, &CClient::slot_Disconnect);
     connect(m_pSocket, &QTcpSocket::errorOccurred, this, &CClient::slot_NetError);
+    connect(m_pSocket, &QTcpSocket::bytesWritten, this, [this] {
+        if (m_bReceiptPending && m_pSocket->bytesToWrite() == 0) {
+            m_bReceiptPending = false;
+            if (UpdateUnderWay())
+                emit signal_Heard();
+        }
+    });
     if (window)
         connect(this, &CClient::signal_Print, window, &Server::slot_Print);
 
@@ -144,12 +154,18 @@ CClient::CClient(QTcpSocket* socket, QString* folder, Server* window, const Rece
     m_pPaceTimer->setSingleShot(true);
     connect(m_pPaceTimer, &QTimer::timeout, this, &CClient::CheckPace);
 
+    m_pProgressTimer = new QTimer(this);
+    m_pProgressTimer->setSingleShot(true);
+    connect(m_pProgressTimer, &QTimer::timeout, this, [this] {
+        if (UpdateUnderWay())
+            emit signal_Heard();
+    });
+
     // A peer that has already gone is not waited for.
     if (m_pSocket->state() != QAbstractSocket::ConnectedState)
         QTimer::singleShot(0, this, &CClient::slot_Disconnect);
 
-    if (options.announce)
-        emit signal_Print(QStringLiteral("连接:") + m_sIp);
+    Say(QStringLiteral("连接:") + m_sIp);
 }
 
 CClient::~CClient() {
@@ -180,6 +196,7 @@ void CClient::slot_GetMsg() {
         for (bool more = true; more;) {
             const LinkDecoder::Result result = m_decoder.Feed(m_buffer.data() + at, got - at);
             at += result.taken;
+            m_messageBytes += result.taken;
             switch (result.event) {
             case LinkDecoder::Event::NeedMore:
             case LinkDecoder::Event::Frame:
@@ -200,12 +217,15 @@ void CClient::slot_GetMsg() {
                 break;
             case LinkDecoder::Event::Error:
                 switch (m_decoder.LastError()) {
+                // The lengths as the simulator writes them, unsigned: a
+                // declared 2 GiB reads as such, not as a negative count.
                 case LinkDecoder::Error::NameLength:
-                    Refuse(QStringLiteral("名字长度无效(%1字节)").arg(m_decoder.ErrorValue()));
+                    Refuse(QStringLiteral("名字长度无效(%1字节)")
+                               .arg(static_cast<quint32>(m_decoder.ErrorValue())));
                     break;
                 case LinkDecoder::Error::DataLength:
                     Refuse(QStringLiteral("文件长度无效(%1字节,上限%2字节)")
-                               .arg(m_decoder.ErrorValue())
+                               .arg(static_cast<quint32>(m_decoder.ErrorValue()))
                                .arg(kMaxDataLength));
                     break;
                 default:
@@ -235,6 +255,48 @@ void CClient::slot_GetMsg() {
         // its upload holds no buffer.
         m_buffer = QByteArray();
     }
+    if (UpdateUnderWay() || tookAny)
+        emit signal_Heard();
+}
+
+bool CClient::Progressing(qint64& forMs) const {
+    if (!m_decoder.InMessage() || !m_uploadClock.isValid())
+        return false;
+    // The bytes so far keep the pace for so long of the upload's time.
+    const qint64 paceHeld = m_progressMs + m_messageBytes * 1000 / m_minUploadBytesPerSecond;
+    forMs = std::min(m_progressMs - m_sinceRead.elapsed(), paceHeld - m_uploadClock.elapsed());
+    return forMs > 0;
+}
+
+bool CClient::UpdateUnderWay() {
+    qint64 forMs = 0;
+    const bool progressing = m_nAlive != 0 && Progressing(forMs);
+    if (progressing)
+        m_pProgressTimer->start(static_cast<int>(std::min<qint64>(forMs, std::numeric_limits<int>::max())));
+    else
+        m_pProgressTimer->stop();
+    const bool underWay = m_nAlive != 0 && (progressing || m_bReceiptPending);
+    return std::exchange(m_bUnderWay, underWay) != underWay;
+}
+
+bool CClient::TakeWaiting() {
+    if (m_nAlive == 0)
+        return false;
+    int waiting = 0;
+    if (m_pSocket->bytesAvailable() == 0
+        && (::ioctl(static_cast<int>(m_pSocket->socketDescriptor()), FIONREAD, &waiting) != 0
+            || waiting <= 0))
+        return false;
+    // Read now, as the next turn of the event loop would.
+    if (m_pSocket->bytesAvailable() == 0)
+        m_pSocket->waitForReadyRead(0);
+    slot_GetMsg();
+    return true;
+}
+
+void CClient::Say(const QString& line) {
+    if (!m_bQuiet)
+        emit signal_Print(line);
 }
 
 void CClient::CheckPace() {
@@ -259,7 +321,9 @@ void CClient::CheckPace() {
 void CClient::EndUploadClock() {
     m_uploadClock.invalidate();
     m_uploadBytes = 0;
+    m_messageBytes = 0;
     m_pPaceTimer->stop();
+    m_pProgressTimer->stop();
 }
 
 void CClient::StartFile() {
@@ -324,6 +388,11 @@ void CClient::FinishFile() {
             QByteArray receipt = UploadReceipt(m_sName);
             XorWithLinkKey(receipt);
             m_pSocket->write(receipt);
+            // Handed to the system at once: a connection closed to make room
+            // would drop what still waits here, and the student would be
+            // asked to submit again. Until then the link is under way.
+            m_pSocket->flush();
+            m_bReceiptPending = m_pSocket->bytesToWrite() > 0;
         }
     }
     DiscardFile();
@@ -387,7 +456,7 @@ void CClient::DiscardFile() {
 }
 
 void CClient::Drop(const QString& line) {
-    emit signal_Print(line);
+    Say(line);
     m_bEndLogged = true;
     DiscardFile();
     ResetMessage();
@@ -422,15 +491,14 @@ void CClient::slot_Disconnect() {
     // A student closing Morvane is no error: one line says they went, and
     // whether a bundle was cut off with them.
     if (!std::exchange(m_bEndLogged, true)) {
-        emit signal_Print(QStringLiteral("断开:") + m_sIp
+        Say(QStringLiteral("断开:") + m_sIp
             + (m_decoder.InMessage() ? QStringLiteral(":上传未完成,未收完的文件已删除") : QString()));
     }
     // A bundle cut off by the peer leaves nothing behind.
     ResetMessage();
-}
-
-bool CClient::Receiving() const {
-    return m_decoder.InMessage();
+    m_bUnderWay = false;
+    m_bReceiptPending = false;
+    emit signal_Gone();
 }
 
 void CClient::GiveWay() {
@@ -438,6 +506,7 @@ void CClient::GiveWay() {
         return;
     m_nAlive = 0;
     m_bEndLogged = true;
+    m_bUnderWay = false;
     m_pTimer->stop();
     ResetMessage();
     // At once, so its descriptor is free for the connection taking its place.
@@ -450,7 +519,7 @@ void CClient::slot_NetError() {
     const QAbstractSocket::SocketError error = m_pSocket->error();
     if (error == QAbstractSocket::RemoteHostClosedError)
         return;
-    emit signal_Print(QStringLiteral("通讯出错:") + m_sIp + QLatin1Char(':') + SocketReason(error));
+    Say(QStringLiteral("通讯出错:") + m_sIp + QLatin1Char(':') + SocketReason(error));
 }
 
 void CClient::slot_Timer() {

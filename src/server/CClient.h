@@ -29,9 +29,16 @@ struct ReceiverOptions {
     // on average finishes; a byte now and then is dropped after the grace.
     int uploadGraceMs = 120000;
     qint64 minUploadBytesPerSecond = 8192;
-    // Whether the connection's coming is logged: one that only takes the
-    // place of another from its own address is said in the window's
-    // summary instead.
+    // An upload counts as under way, and keeps its place when the server is
+    // full, only while it makes progress: a byte came within this long, and
+    // after its first such stretch it keeps minUploadBytesPerSecond on
+    // average. Morvane sends its whole bundle at once; a link that sends a
+    // byte now and then is as idle as one that sends nothing.
+    int progressMs = 2000;
+    // Whether the connection's lines are logged one by one: those of a
+    // connection that came while the server was full are counted in the
+    // window's summary instead, but for its stored bundles and failed
+    // writes.
     bool announce = true;
 };
 
@@ -48,6 +55,10 @@ struct ReceiverOptions {
 // falls behind the slowest pace a classroom network has after two minutes
 // (ReceiverOptions); a simulator that is only connected, uploading nothing,
 // stays as long as it likes.
+//
+// When the server is full, a new connection may take the place of this one
+// (Server); the receiver says whether it is idle or under way, and takes in
+// what waits to be read before its place is taken.
 class CClient : public QObject {
     Q_OBJECT
 
@@ -76,16 +87,25 @@ public:
     // The peer's address, dotted decimal for IPv4.
     QString m_sIp;
 
-    // Whether a message is under way (it is never closed to make room).
-    bool Receiving() const;
-    // How long nothing has come from the peer, in ms.
-    qint64 IdleMs() const { return m_sinceRead.elapsed(); }
-    // Closes an idle connection whose place a new one takes; the window
-    // logs it, this line by line would not.
+    // Whether the link is under way: an upload that makes progress
+    // (ReceiverOptions::progressMs), or a receipt that the system has not
+    // yet taken to send. A link under way gives way to a newcomer only when
+    // its address holds more than its share of the places.
+    bool UnderWay() const { return m_bUnderWay; }
+    // Takes in what has come and not yet been read; whether anything had.
+    // Bytes that wait to be read make no link idle: they may be a student's
+    // bundle.
+    bool TakeWaiting();
+    // Closes the connection whose place a new one takes; the window logs
+    // it, this line by line would not.
     void GiveWay();
 
 signals:
     void signal_Print(const QString& text);
+    // Something came from the peer, or the link turned idle or under way.
+    void signal_Heard();
+    // The peer has gone, or the connection was closed: its place is free.
+    void signal_Gone();
 
 private slots:
     void slot_GetMsg();
@@ -96,6 +116,14 @@ private slots:
 private:
     void CheckPace();
     void EndUploadClock();
+    // Whether the upload under way makes progress, and then for how long
+    // at least it does if nothing more comes (ms).
+    bool Progressing(qint64& forMs) const;
+    // Works out UnderWay anew; whether it changed.
+    bool UpdateUnderWay();
+    // A line of the connection's own, left to the window's count when the
+    // connection came while the server was full.
+    void Say(const QString& line);
     // Closes the connection after a log line of its own.
     void Drop(const QString& line);
     void Refuse(const QString& reason);
@@ -133,6 +161,12 @@ private:
     QTimer* m_pPaceTimer = nullptr;
     QElapsedTimer m_uploadClock;
     qint64 m_uploadBytes = 0;
+    // All bytes of the message under way, header and name included.
+    qint64 m_messageBytes = 0;
+    // Fires when the upload under way would stop making progress.
+    QTimer* m_pProgressTimer = nullptr;
+    bool m_bUnderWay = false;
+    bool m_bReceiptPending = false;
     // Runs from the connection's start and from every read.
     QElapsedTimer m_sinceRead;
     QString* m_pFolder = nullptr;
@@ -141,6 +175,8 @@ private:
     int m_stallTimeoutMs = 60000;
     int m_uploadGraceMs = 120000;
     qint64 m_minUploadBytesPerSecond = 8192;
+    int m_progressMs = 2000;
+    bool m_bQuiet = false;
     // The connection's end is logged once, by whoever ends it.
     bool m_bEndLogged = false;
 };

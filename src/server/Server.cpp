@@ -19,7 +19,6 @@
 #include <QStringList>
 #include <QSystemTrayIcon>
 #include <QTableWidget>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -30,13 +29,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
-#include <tuple>
 #include <utility>
 
 #include <sys/resource.h>
 
 namespace {
+
+// Idle links whose waiting bytes a newcomer has read, at most, before it
+// looks no further for one: bytes that keep coming on link after link are
+// uploads, not idleness.
+constexpr int kLinksSettled = 16;
+// Addresses a full server counts by name within a minute; more are counted
+// together, so that a flood from every address there is costs no more.
+constexpr size_t kTalliedAddresses = 1024;
+// Addresses named in a line of the full server's, those with the most.
+constexpr size_t kNamed = 5;
 
 // The descriptors the process has open now.
 int OpenDescriptors() {
@@ -59,7 +68,8 @@ Server::Server(const ServerOptions& options, QWidget* parent, Qt::WindowFlags fl
     , m_receiverOptions { options.programDir.isEmpty()
             ? QString::fromStdString(platform::ProgramDir().string())
             : options.programDir,
-        options.keepAliveMs, options.stallTimeoutMs, options.uploadGraceMs, options.minUploadBytesPerSecond }
+        options.keepAliveMs, options.stallTimeoutMs, options.uploadGraceMs, options.minUploadBytesPerSecond,
+        options.progressMs }
     , m_updateMs(options.updateMs)
     , m_refusalLogMs(options.refusalLogMs) {
     m_clock.start();
@@ -87,13 +97,15 @@ Server::Server(const ServerOptions& options, QWidget* parent, Qt::WindowFlags fl
 
     m_startDescriptors = OpenDescriptors();
     m_pServer = new ClassroomListener([this](const QString& address) { return Admit(address); }, this);
-    connect(m_pServer, &QTcpServer::newConnection, this, &Server::slot_Add);
-    // The listener stops accepting after such an error and would stay deaf
-    // even once descriptors are free again.
-    connect(m_pServer, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
-        if (!std::exchange(m_bAcceptFailed, true))
-            slot_Print(QStringLiteral("服务端出错:") + SocketReason(error));
-    });
+    connect(m_pServer, &ClassroomListener::signal_NewConnection, this, &Server::slot_Add);
+    connect(m_pServer, &ClassroomListener::signal_BatchTaken, this, &Server::LogFull);
+    // The listener stops accepting after such an error, until the next
+    // update, when descriptors may be free again.
+    connect(
+        m_pServer, &ClassroomListener::signal_AcceptError, this, [this](QAbstractSocket::SocketError error) {
+            if (!std::exchange(m_bAcceptFailed, true))
+                slot_Print(QStringLiteral("服务端出错:") + SocketReason(error));
+        });
     if (Listen())
         ui.labelConnectL->setText(QStringLiteral("0"));
 
@@ -104,21 +116,19 @@ Server::Server(const ServerOptions& options, QWidget* parent, Qt::WindowFlags fl
 
 Server::~Server() {
     m_pTimer->stop();
-    m_clients.clear();
-    m_pServer->close();
+    DropAllClients();
+    m_pServer->Close();
 }
 
 bool Server::Listen() {
-    // IPv4 only, like the classroom's simulators: a dual-stack listener
-    // would report every peer as "::ffff:a.b.c.d".
-    if (m_pServer->listen(QHostAddress::AnyIPv4, kPort)) {
+    if (m_pServer->Listen(kPort)) {
         slot_Print(QStringLiteral("监听端口:%1").arg(kPort));
         if (!std::exchange(m_bLeftoversRemoved, true))
             RemoveLeftoverParts();
         return true;
     }
-    slot_Print(QStringLiteral("服务端出错:") + SocketReason(m_pServer->serverError()));
-    m_pServer->close();
+    slot_Print(QStringLiteral("服务端出错:") + SocketReason(m_pServer->ListenError()));
+    m_pServer->Close();
     return false;
 }
 
@@ -156,80 +166,107 @@ void Server::RaiseDescriptorLimit() {
 }
 
 bool Server::Admit(const QString& address) {
-    // A receiver whose peer has gone has given its socket back.
-    std::map<QString, int> held;
-    int live = 0;
-    for (const auto& client : m_clients) {
-        if (client->m_nAlive != 0) {
-            ++live;
-            ++held[client->m_sIp];
-        }
-    }
     const int cap = ConnectionCap();
-    if (live < cap)
+    if (m_places.Live() < cap)
         return true;
-
-    // Full: the new connection takes the place of an idle one of the address
-    // that would hold the most with it; its own address first, so that a
-    // flood gives way to itself; of those, the one silent longest. A
-    // connection that is uploading keeps its place.
-    const int wouldHold = held[address] + 1;
-    CClient* victim = nullptr;
-    std::tuple<int, bool, qint64> worst { 0, false, -1 };
-    for (const auto& client : m_clients) {
-        if (client->m_nAlive == 0 || client->Receiving())
-            continue;
-        const bool own = client->m_sIp == address;
-        const std::tuple<int, bool, qint64> rank { held[client->m_sIp] + (own ? 1 : 0), own,
-            client->IdleMs() };
-        if (rank > worst) {
-            worst = rank;
-            victim = client.get();
+    m_lastFull = m_clock.elapsed();
+    m_fullCap = cap;
+    for (int settled = 0; settled < kLinksSettled; ++settled) {
+        CClient* giver = m_places.Giver(address, cap);
+        if (!giver)
+            break;
+        // What came on it and waits is read first, and the choice made
+        // again: it may be a student's bundle, or its last bytes, whose
+        // receipt then leaves before the link can go. (Reading may also end
+        // the link, and free its place.)
+        if (!giver->TakeWaiting()) {
+            GiveWay(giver);
+            return true;
         }
+        if (m_places.Live() < cap)
+            return true;
     }
-    if (victim && std::get<0>(worst) >= wouldHold) {
-        ++m_givenWay[victim->m_sIp];
-        m_givenWayCap = cap;
-        if (victim->m_sIp == address)
-            ++m_replacing[address];
-        victim->GiveWay();
-        LogGivenWay();
-        return true;
-    }
-
-    // Every place is taken by addresses holding fewer, or by uploads. A
-    // flood from one address makes one line a minute, not one a
-    // connection.
-    const qint64 now = m_clock.elapsed();
-    const auto logged = m_refusalsLogged.find(address);
-    if (logged == m_refusalsLogged.end() || now - logged->second >= m_refusalLogMs) {
-        m_refusalsLogged[address] = now;
-        slot_Print(
-            QStringLiteral("拒绝连接:") + address + QStringLiteral(":连接总数已达上限(%1个)").arg(cap));
-    }
+    m_refused.Add(address);
     return false;
 }
 
-void Server::LogGivenWay() {
-    const qint64 now = m_clock.elapsed();
-    if (m_givenWay.empty() || (m_givenWayLogged >= 0 && now - m_givenWayLogged < m_refusalLogMs))
-        return;
-    m_givenWayLogged = now;
-    // The addresses that gave up the most first, the first few by name.
-    constexpr size_t kNamed = 5;
-    std::vector<std::pair<QString, int>> addresses(m_givenWay.begin(), m_givenWay.end());
-    std::stable_sort(
-        addresses.begin(), addresses.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+void Server::GiveWay(CClient* client) {
+    m_givenWay.Add(client->m_sIp);
+    client->GiveWay();
+    m_places.Remove(client);
+    // Deleted at once: under a flood, every receiver kept until the next
+    // update would be memory and a socket object held for nothing.
+    const auto found = m_index.find(client);
+    if (found != m_index.end()) {
+        m_clients.erase(found->second);
+        m_index.erase(found);
+    }
+}
+
+void Server::EraseGone() {
+    for (CClient* client : std::exchange(m_gone, {})) {
+        const auto found = m_index.find(client);
+        if (found != m_index.end()) {
+            m_clients.erase(found->second);
+            m_index.erase(found);
+        }
+    }
+}
+
+void Server::DropAllClients() {
+    m_gone.clear();
+    m_index.clear();
+    for (const auto& client : m_clients)
+        m_places.Remove(client.get());
+    m_clients.clear();
+}
+
+void Server::Tally::Add(const QString& address) {
+    ++m_total;
+    const auto found = m_counts.find(address);
+    if (found != m_counts.end())
+        ++found->second;
+    else if (m_counts.size() < kTalliedAddresses)
+        m_counts.emplace(address, 1);
+    else
+        ++m_others;
+}
+
+QString Server::Tally::Take() {
+    std::vector<std::pair<QString, int>> addresses(m_counts.begin(), m_counts.end());
+    std::sort(addresses.begin(), addresses.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
     QStringList named;
     for (size_t i = 0; i < std::min(kNamed, addresses.size()); ++i)
         named << QStringLiteral("%1(%2个)").arg(addresses[i].first).arg(addresses[i].second);
-    QString line = QStringLiteral("让出连接:") + named.join(QLatin1Char(','));
-    if (addresses.size() > kNamed)
+    QString line = named.join(QLatin1Char(','));
+    if (m_others > 0)
+        line += QStringLiteral("等%1个以上地址").arg(addresses.size());
+    else if (addresses.size() > kNamed)
         line += QStringLiteral("等%1个地址").arg(addresses.size());
-    slot_Print(line
-        + QStringLiteral(":连接总数已达上限(%1个),连接最多的地址空闲最久的连接让给了新连接")
-              .arg(m_givenWayCap));
-    m_givenWay.clear();
+    m_counts.clear();
+    m_others = 0;
+    m_total = 0;
+    return line;
+}
+
+void Server::LogFull() {
+    const qint64 now = m_clock.elapsed();
+    if ((m_fullLogged >= 0 && now - m_fullLogged < m_refusalLogMs)
+        || (m_refused.Empty() && m_givenWay.Empty() && m_cameWhileFull.Empty()))
+        return;
+    m_fullLogged = now;
+    const QString full = QStringLiteral(":连接总数已达上限(%1个)").arg(m_fullCap);
+    // Newest first in the log: what came, then whom it cost.
+    if (!m_refused.Empty())
+        slot_Print(QStringLiteral("拒绝连接:") + m_refused.Take() + full);
+    if (!m_givenWay.Empty())
+        slot_Print(QStringLiteral("让出连接:") + m_givenWay.Take() + full
+            + QStringLiteral(",连接最多的地址空闲最久的连接让给了新连接"));
+    if (!m_cameWhileFull.Empty())
+        slot_Print(QStringLiteral("连接:") + m_cameWhileFull.Take() + full
+            + QStringLiteral(",满员前后一分钟内的新连接不逐个记录"));
 }
 
 void Server::ShowServerIp() {
@@ -257,15 +294,29 @@ void Server::slot_Print(const QString& text) {
 
 void Server::slot_Add() {
     // Every pending connection, even if several came with one signal.
-    while (QTcpSocket* socket = m_pServer->nextPendingConnection()) {
+    while (QTcpSocket* socket = m_pServer->NextPendingConnection()) {
         ReceiverOptions options = m_receiverOptions;
-        const auto replacing = m_replacing.find(AddressText(socket->peerAddress()));
-        if (replacing != m_replacing.end()) {
+        // A flood's connections would push every other line out of the log:
+        // while the server is full, and for a while after, they are counted.
+        if (m_lastFull >= 0 && m_clock.elapsed() - m_lastFull < m_refusalLogMs) {
             options.announce = false;
-            if (--replacing->second == 0)
-                m_replacing.erase(replacing);
+            m_cameWhileFull.Add(AddressText(socket->peerAddress()));
         }
-        m_clients.push_back(std::make_unique<CClient>(socket, &m_sFolder, this, options));
+        auto owned = std::make_unique<CClient>(socket, &m_sFolder, this, options);
+        CClient* client = owned.get();
+        connect(client, &CClient::signal_Heard, this,
+            [this, client] { m_places.Refile(client, client->UnderWay()); });
+        // Its place is free at once; the receiver goes once its signal has
+        // returned.
+        connect(client, &CClient::signal_Gone, this, [this, client] {
+            m_places.Remove(client);
+            m_gone.push_back(client);
+            if (m_gone.size() == 1)
+                QMetaObject::invokeMethod(this, &Server::EraseGone, Qt::QueuedConnection);
+        });
+        m_places.Add(client, client->m_sIp, client->UnderWay());
+        m_clients.push_back(std::move(owned));
+        m_index.emplace(client, std::prev(m_clients.end()));
         m_bAcceptFailed = false;
     }
 }
@@ -283,31 +334,28 @@ void Server::slot_Timer() {
     }
     ShowServerIp();
 
-    if (!m_pServer->isListening() && !Listen()) {
-        m_clients.clear();
+    if (!m_pServer->IsListening() && !Listen()) {
+        DropAllClients();
         ui.labelConnectL->setText(QStringLiteral("0"));
         m_pTimer->start(m_updateMs);
         return;
     }
 
-    std::erase_if(m_clients, [](const std::unique_ptr<CClient>& client) { return client->m_nAlive == 0; });
-    const qint64 now = m_clock.elapsed();
-    std::erase_if(m_refusalsLogged, [&](const auto& entry) { return now - entry.second >= m_refusalLogMs; });
-    LogGivenWay();
-    // (Every connection admitted has been taken by now.)
-    m_replacing.clear();
+    LogFull();
     if (m_bAcceptFailed)
-        m_pServer->resumeAccepting();
+        m_pServer->ResumeAccepting();
 
     // One row per address, in order of first appearance.
     std::vector<std::pair<QString, int>> groups;
+    std::unordered_map<QString, size_t, AddressHash> rows;
     for (const auto& client : m_clients) {
-        auto it = std::find_if(
-            groups.begin(), groups.end(), [&](const auto& group) { return group.first == client->m_sIp; });
-        if (it == groups.end())
+        if (client->m_nAlive == 0)
+            continue;
+        const auto [row, added] = rows.try_emplace(client->m_sIp, groups.size());
+        if (added)
             groups.emplace_back(client->m_sIp, 1);
         else
-            ++it->second;
+            ++groups[row->second].second;
     }
     const bool sorting = ui.list->isSortingEnabled();
     ui.list->setSortingEnabled(false);
@@ -319,7 +367,7 @@ void Server::slot_Timer() {
     }
     ui.list->setSortingEnabled(sorting);
 
-    ui.labelConnectL->setText(QString::number(m_clients.size()));
+    ui.labelConnectL->setText(QString::number(m_places.Live()));
     m_pTimer->start(m_updateMs);
 }
 

@@ -1,18 +1,21 @@
 #pragma once
 
 #include "server/CClient.h"
+#include "server/ConnectionPlaces.h"
 #include "server/ServerClass.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 
+#include <list>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+class ClassroomListener;
 class QSystemTrayIcon;
-class QTcpServer;
 class QTimer;
 
 // What the window is given: where it is installed and how often it updates.
@@ -26,8 +29,11 @@ struct ServerOptions {
     int stallTimeoutMs = ReceiverOptions().stallTimeoutMs;
     int uploadGraceMs = ReceiverOptions().uploadGraceMs;
     qint64 minUploadBytesPerSecond = ReceiverOptions().minUploadBytesPerSecond;
-    // Refused connections are logged once in this long per address, and
-    // connections that gave way to new ones once in this long in all.
+    int progressMs = ReceiverOptions().progressMs;
+    // What a full server does instead of a line per connection (refused
+    // ones, those that gave way, those that came) is said once in this
+    // long; and for this long after it was last full, new connections are
+    // counted, not logged one by one.
     int refusalLogMs = 60000;
 };
 
@@ -54,9 +60,11 @@ public:
     // thread's wake-up descriptors, the folder dialog, the score table's
     // files, ...), whose failure would end the program. Any address may
     // hold any number (a classroom behind one router is one address); when
-    // all places are taken, a new connection takes the place of the idle
-    // connection, silent longest, of the address that holds the most, so
-    // each address keeps its share and a student who submits gets in.
+    // all places are taken, a new connection takes the place of an idle
+    // connection, silent longest, of the address that holds the most idle
+    // ones, or else of an upload of an address holding more than its share
+    // (ConnectionPlaces), so each address keeps its share and a student who
+    // submits gets in, while a bundle that came is stored and confirmed.
     static constexpr int kMaxConnections = 1000;
     static constexpr int kReservedDescriptors = 64;
     static constexpr int kDescriptorsPerConnection = 2;
@@ -69,6 +77,8 @@ public:
     void RefreshScores();
 
     const QString& ReceiveFolder() const { return m_sFolder; }
+    // Receivers alive or not yet deleted; a receiver whose connection has
+    // ended is deleted as soon as its own signal has returned.
     int ClientCount() const { return static_cast<int>(m_clients.size()); }
     // How many connections may be open at once now, under the process's
     // descriptor limit.
@@ -91,14 +101,38 @@ private:
     bool Listen();
     void RemoveLeftoverParts();
     // Whether a new connection from the address is taken, closing another
-    // to make room when the server is full; logs a refusal.
+    // to make room when the server is full.
     bool Admit(const QString& address);
-    // Says which addresses gave connections up since it was last said, at
-    // most once in refusalLogMs.
-    void LogGivenWay();
+    void GiveWay(CClient* client);
+    void EraseGone();
+    void DropAllClients();
+    // Says what a full server did instead of a line per connection since it
+    // was last said, at most once in refusalLogMs.
+    void LogFull();
 
-    QTcpServer* m_pServer = nullptr;
-    std::vector<std::unique_ptr<CClient>> m_clients;
+    // Per address, how many connections something happened to within a
+    // minute, for a line that names the addresses with the most.
+    class Tally {
+    public:
+        void Add(const QString& address);
+        bool Empty() const { return m_total == 0; }
+        // "a(3个),b(1个)等7个地址", the five with the most by name; emptied.
+        QString Take();
+
+    private:
+        std::unordered_map<QString, int, AddressHash> m_counts;
+        // Connections of addresses beyond the ones counted by name.
+        int m_others = 0;
+        int m_total = 0;
+    };
+
+    ClassroomListener* m_pServer = nullptr;
+    // In order of acceptance; m_index finds a receiver's entry.
+    std::list<std::unique_ptr<CClient>> m_clients;
+    std::unordered_map<const CClient*, std::list<std::unique_ptr<CClient>>::iterator> m_index;
+    ConnectionPlaces m_places;
+    // Receivers whose connection ended, deleted once their signal returned.
+    std::vector<CClient*> m_gone;
     QTimer* m_pTimer = nullptr;
     QString m_sFolder;
     int m_nTick = 0;
@@ -114,17 +148,16 @@ private:
     bool m_bAcceptFailed = false;
     // The descriptors that were open before the first connection.
     int m_startDescriptors = 0;
-    // When a refusal was last logged, per address (ms of m_clock); entries
-    // older than the interval go at the next update.
-    std::map<QString, qint64> m_refusalsLogged;
     QElapsedTimer m_clock;
     int m_refusalLogMs = 60000;
-    // Connections closed to make room, per address, not yet logged; when
-    // that was last logged (ms of m_clock), and the cap then.
-    std::map<QString, int> m_givenWay;
-    qint64 m_givenWayLogged = -1;
-    int m_givenWayCap = 0;
-    // New connections, per address, that took the place of one from their
-    // own address: they are not logged one by one.
-    std::map<QString, int> m_replacing;
+    // Since the full server's lines were last said: connections refused,
+    // closed to make room, and those that came, per address; when that was
+    // last said (ms of m_clock), when the server was last full, and its cap
+    // then.
+    Tally m_refused;
+    Tally m_givenWay;
+    Tally m_cameWhileFull;
+    qint64 m_fullLogged = -1;
+    qint64 m_lastFull = -1;
+    int m_fullCap = 0;
 };

@@ -9,6 +9,7 @@
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -19,7 +20,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -344,6 +347,105 @@ TEST(ClassServerProgram, StudentsAreStoredDuringAnIdleFloodBeyondItsDescriptorLi
     EXPECT_EQ(server.terminate(), 0);
 }
 
+// A program's resident memory, in KiB.
+qint64 Resident(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpressionMatch rss = QRegularExpression(QStringLiteral(R"(VmRSS:\s+(\d+))"))
+                                            .match(QString::fromLatin1(status.readAll()));
+    return rss.hasMatch() ? rss.captured(1).toLongLong() : -1;
+}
+
+// Under a descriptor limit of 256, 3,000 connections a second, each from an
+// address of its own, the flood keeping its newest ones, while ten students
+// from fresh addresses submit: every student is stored, the server's memory
+// stays where it was, and its log counts the flood instead of a line a
+// connection.
+TEST(ClassServerProgram, StudentsAreStoredDuringAFastFloodFromManyAddresses) {
+    RaiseOwnDescriptorLimit();
+    TempDir dir;
+    Program server(Install(dir, "ClassServer"), dir.path(), [] { LimitDescriptors(256, 256); });
+    ASSERT_TRUE(server.waitForOutput(QStringLiteral("监听端口:4480"))) << server.output().toStdString();
+    const qint64 before = Resident(server.pid());
+
+    std::atomic<bool> stop { false };
+    std::atomic<long> opened { 0 };
+    std::vector<std::thread> flood;
+    for (int t = 0; t < 6; ++t) {
+        flood.emplace_back([&, t] {
+            std::vector<int> open;
+            for (int i = 0; !stop; ++i) {
+                const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+                sockaddr_in from {};
+                from.sin_family = AF_INET;
+                // 127.10.t.1 to 127.10.t.250, then 127.11.t.1, ...
+                from.sin_addr.s_addr = htonl(0x7F0A0001u + (static_cast<quint32>(i / 250 % 200) << 16)
+                    + (static_cast<quint32>(t) << 8) + static_cast<quint32>(i % 250));
+                sockaddr_in to {};
+                to.sin_family = AF_INET;
+                to.sin_port = htons(4480);
+                to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
+                connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+                open.push_back(fd);
+                ++opened;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                if (open.size() > 150) {
+                    close(open.front());
+                    open.erase(open.begin());
+                }
+            }
+            for (int fd : open)
+                close(fd);
+        });
+    }
+    const auto endFlood = qScopeGuard([&] {
+        stop = true;
+        for (std::thread& thread : flood)
+            thread.join();
+    });
+    ASSERT_TRUE(WaitFor([&] { return opened > 30000; }, 60000));
+
+    constexpr int kStudents = 10;
+    std::vector<std::thread> students;
+    for (int s = 0; s < kStudents; ++s) {
+        students.emplace_back([s] {
+            const std::vector<int> one = ConnectMany(0x7F000601u + s, 1);
+            if (one.empty())
+                return;
+            SendAll(one[0],
+                testsupport::WireUpload(
+                    QStringLiteral("student%1").arg(s), testsupport::MakeBundle(500 + s, 100000)));
+            const timeval limit = { 60, 0 };
+            setsockopt(one[0], SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+            shutdown(one[0], SHUT_WR);
+            char drain[4096];
+            while (recv(one[0], drain, sizeof drain, 0) > 0) { }
+            close(one[0]);
+        });
+    }
+    const bool stored = server.waitForOutput(
+        [&](const QString& output) {
+            return Count(output, QStringLiteral(R"(^已保存:student\d\(127\.0\.6\.\d+\):)")) == kStudents;
+        },
+        60000);
+    const qint64 during = Resident(server.pid());
+    for (std::thread& student : students)
+        student.join();
+    ASSERT_TRUE(stored) << server.output().toStdString();
+    for (int s = 0; s < kStudents; ++s) {
+        const QStringList mine = StoredBundles(dir).filter(QStringLiteral("student%1_").arg(s));
+        ASSERT_EQ(mine.size(), 1) << s;
+        EXPECT_EQ(dir.read("StuFile/" + mine[0].toStdString()), testsupport::MakeBundle(500 + s, 100000));
+    }
+    std::printf("Resident: %lld KiB before, %lld KiB after %ld connections\n", static_cast<long long>(before),
+        static_cast<long long>(during), opened.load());
+    EXPECT_LT(during - before, 40 * 1024) << "KiB";
+    EXPECT_LT(Count(server.output(), QStringLiteral("^连接:127\\.1")), 200);
+    EXPECT_TRUE(server.running());
+}
+
 // Under a descriptor limit of 256, connections from many addresses: the
 // server keeps no more than it can also store a bundle for, so every
 // connection it holds can upload at once, and all of them are stored.
@@ -364,11 +466,9 @@ TEST(ClassServerProgram, EveryConnectionItHoldsUnderItsDescriptorLimitCanUploadA
         for (int fd : sockets)
             close(fd);
     });
-    ASSERT_TRUE(server.waitForOutput(
-        [](const QString& output) {
-            return Count(output, QStringLiteral(R"(^连接:127\.0\.3\.)")) == kConnections;
-        },
-        20000))
+    // Once full it says so, and counts the connections that come instead of
+    // a line each.
+    ASSERT_TRUE(server.waitForOutput(QStringLiteral("连接总数已达上限"), 20000))
         << server.output().toStdString();
     const QRegularExpressionMatch full
         = QRegularExpression(QStringLiteral(R"(连接总数已达上限\((\d+)个\))")).match(server.output());

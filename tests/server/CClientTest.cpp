@@ -400,10 +400,14 @@ TEST_F(CClientTest, BrokenOrOverlongHeadersCloseTheConnectionSayingWhy) {
         { "data over the limit", WireHeader(14, CClient::kMaxDataLength + 1),
             QStringLiteral("文件长度无效(536870913字节,上限%1字节)").arg(limit) },
         { "data length 0", WireHeader(14, 0), QStringLiteral("文件长度无效(0字节,上限%1字节)").arg(limit) },
-        { "negative data length", WireHeader(14, -5),
-            QStringLiteral("文件长度无效(-5字节,上限%1字节)").arg(limit) },
+        // The lengths as the simulator writes them: unsigned, so 2 GiB and
+        // more read as such.
+        { "data length 2 GiB", WireHeader(14, qint32(0x80000000u)),
+            QStringLiteral("文件长度无效(2147483648字节,上限%1字节)").arg(limit) },
+        { "data length 4 GiB less 5", WireHeader(14, -5),
+            QStringLiteral("文件长度无效(4294967291字节,上限%1字节)").arg(limit) },
         { "name block too short", WireHeader(3, 100), QStringLiteral("名字长度无效(3字节)") },
-        { "negative name block", WireHeader(-1, 100), QStringLiteral("名字长度无效(-1字节)") },
+        { "name block 4 GiB less 1", WireHeader(-1, 100), QStringLiteral("名字长度无效(4294967295字节)") },
         { "name block over the limit", WireHeader(CClient::kMaxNameLength + 2, 100),
             QStringLiteral("名字长度无效(2054字节)") },
     };

@@ -3,6 +3,7 @@
 
 #include "classlink/C3DFile.h"
 #include "server/CClient.h"
+#include "server/ClassroomListener.h"
 #include "server/Server.h"
 #include "support/LinkTestClient.h"
 #include "support/ProcessStatus.h"
@@ -36,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -696,15 +698,62 @@ private:
     rlimit m_old {};
 };
 
+// A plain socket connected from the local address while the window does
+// nothing: the system completes the connection, and the window takes it
+// when its event loop next turns.
+int RawConnect(const QString& local) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in from {};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(QHostAddress(local).toIPv4Address());
+    sockaddr_in to {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(Server::kPort);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    return fd;
+}
+
+// What has come on a plain socket by the time the condition holds of it,
+// keep-alives left out.
+QByteArray ReadUntil(int fd, const std::function<bool(const QByteArray&)>& enough) {
+    QByteArray heard;
+    (void)QTest::qWaitFor(
+        [&] {
+            char piece[4096];
+            for (ssize_t got; (got = recv(fd, piece, sizeof piece, MSG_DONTWAIT)) > 0;)
+                heard.append(piece, got);
+            heard.replace(testsupport::WireKeepAlive(), QByteArray());
+            return enough(heard);
+        },
+        5000);
+    return heard;
+}
+
+// Whether the window closes the plain socket (having sent nothing on it).
+bool ClosedAtOnce(int fd) {
+    return QTest::qWaitFor(
+        [&] {
+            char piece[64];
+            return recv(fd, piece, sizeof piece, MSG_DONTWAIT) == 0;
+        },
+        5000);
+}
+
 } // namespace
 
-// A full server takes every new connection in the place of an idle one of
-// the address holding the most (its own first), the one silent longest; an
-// upload keeps its place; a connection that has gone makes room at once,
-// before the next update clears it away. The log says once which address
-// gave connections up, and why.
+// A full server takes every new connection in the place of one of the
+// address holding the most: its idle connection silent longest, whatever it
+// sent before; an upload that makes progress keeps its place, even as the
+// one silent longest; the newcomer's own address first. A connection that
+// has gone makes room at once. The log says once a minute what the full
+// server did, and counts the connections that came instead of a line each.
 TEST_F(ServerWindow, AFullServerMakesRoomFromTheAddressHoldingTheMost) {
     ServerOptions options { m_programDir.qpath(), kNoUpdates, 50 };
+    // An upload makes progress for a minute after each byte: longer than the
+    // test takes.
+    options.progressMs = 60000;
     Server window(options);
     const RoomFor room(window, 4);
     ASSERT_EQ(window.ConnectionCap(), 4);
@@ -716,55 +765,208 @@ TEST_F(ServerWindow, AFullServerMakesRoomFromTheAddressHoldingTheMost) {
     const auto closed = [](QTcpSocket& socket) {
         return QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
     };
+    const auto join = [](const char* local) {
+        auto socket = std::make_unique<QTcpSocket>();
+        EXPECT_TRUE(socket->bind(QHostAddress(QString::fromLatin1(local))));
+        socket->connectToHost(QHostAddress::LocalHost, Server::kPort);
+        EXPECT_TRUE(socket->waitForConnected(5000));
+        return socket;
+    };
+    const auto stored = [&](const char* pattern) {
+        return QTest::qWaitFor(
+            [&] { return QDir(StuFile()).entryList({ QString::fromLatin1(pattern) }).size() == 1; }, 5000);
+    };
 
     auto a = ConnectFrom(window, QStringLiteral("127.0.0.1"));
+    // b1 connects first and begins an upload; b2 connects before b3, but
+    // submits after b3 connected.
     auto b1 = ConnectFrom(window, QStringLiteral("127.0.0.3"));
+    const QByteArray wire = WireUpload(QStringLiteral("uploading"), MakeBundle(40, 9000));
+    b1->write(wire.left(wire.size() / 2));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QDir(StuFile()).entryList(QDir::Files | QDir::Hidden).size() == 1; }, 5000));
     auto b2 = ConnectFrom(window, QStringLiteral("127.0.0.3"));
     auto b3 = ConnectFrom(window, QStringLiteral("127.0.0.3"));
-    // b3 is uploading; b2 spoke after b1.
-    const QByteArray bundle = MakeBundle(40, 9000);
-    const QByteArray wire = WireUpload(QStringLiteral("uploading"), bundle);
-    b3->write(wire.left(wire.size() / 2));
     b2->write(WireUpload(QStringLiteral("earlier"), MakeBundle(41, 700)));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return QDir(StuFile()).entryList({ QStringLiteral("earlier_*") }).size() == 1; }, 5000));
+    ASSERT_TRUE(stored("earlier_*"));
+    const QString before = Log(window);
 
-    // A student from a new address: b1 makes room.
-    auto c = ConnectFrom(window, QStringLiteral("127.0.0.5"));
-    ASSERT_TRUE(closed(*b1));
-    EXPECT_TRUE(served(*a));
-    EXPECT_TRUE(served(*b2));
-    EXPECT_TRUE(served(*c));
-    const QString givenWay = QStringLiteral(
-        "让出连接:127.0.0.3(1个):连接总数已达上限(4个),连接最多的地址空闲最久的连接让给了新连接\n");
-    EXPECT_EQ(Log(window).count(givenWay), 1) << Log(window).toStdString();
-    EXPECT_TRUE(Log(window).startsWith(QStringLiteral("连接:127.0.0.5\n") + givenWay))
-        << Log(window).toStdString();
-    EXPECT_FALSE(Log(window).contains(QStringLiteral("断开:127.0.0.3"))) << Log(window).toStdString();
+    // A student from a new address: b3, idle and silent longest, makes room.
+    auto c = join("127.0.0.5");
+    ASSERT_TRUE(closed(*b3));
+    for (QTcpSocket* socket : { a.get(), b1.get(), b2.get(), c.get() })
+        EXPECT_TRUE(served(*socket)) << socket->localAddress().toString().toStdString();
+    const QString full = QStringLiteral(":连接总数已达上限(4个)");
+    EXPECT_EQ(Log(window),
+        QStringLiteral("连接:127.0.0.5(1个)") + full + QStringLiteral(",满员前后一分钟内的新连接不逐个记录\n")
+            + QStringLiteral("让出连接:127.0.0.3(1个)") + full
+            + QStringLiteral(",连接最多的地址空闲最久的连接让给了新连接\n") + before);
 
-    // a goes; its receiver stays listed until the next update, but its
-    // place is free: the next student takes it, and nobody gives way.
+    // a goes, and its place is free at once: the next student takes it and
+    // nobody gives way, and it is counted, not logged.
     a->disconnectFromHost();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return Log(window).startsWith(QStringLiteral("断开:127.0.0.1\n")); }, 5000));
-    auto d = ConnectFrom(window, QStringLiteral("127.0.0.6"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.ClientCount() == 3; }, 5000));
+    auto d = join("127.0.0.6");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.ClientCount() == 4; }, 5000));
     EXPECT_TRUE(served(*b2));
-    EXPECT_TRUE(served(*d));
+    EXPECT_FALSE(Log(window).contains(QStringLiteral("连接:127.0.0.6"))) << Log(window).toStdString();
 
-    // One more from 127.0.0.3 takes the place of its own idle b2, not
-    // that of the upload, and is not logged line by line.
-    auto b4 = ConnectFrom(window, QStringLiteral("127.0.0.3"));
+    // One more from 127.0.0.3 takes the place of its own idle b2, not that
+    // of the upload; said a minute after the last such line.
+    auto b4 = join("127.0.0.3");
     ASSERT_TRUE(closed(*b2));
-    EXPECT_TRUE(served(*b4));
-    EXPECT_TRUE(served(*c));
-    EXPECT_TRUE(served(*d));
-    EXPECT_EQ(Log(window).count(QStringLiteral("连接:127.0.0.3\n")), 3) << Log(window).toStdString();
-    // Said once a minute.
+    for (QTcpSocket* socket : { b4.get(), c.get(), d.get() })
+        EXPECT_TRUE(served(*socket)) << socket->localAddress().toString().toStdString();
     EXPECT_EQ(Log(window).count(QStringLiteral("让出连接:")), 1) << Log(window).toStdString();
-    b3->write(wire.mid(wire.size() / 2));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return QDir(StuFile()).entryList({ QStringLiteral("uploading_127.0.0.3_*.3d") }).size() == 1; },
-        5000))
+    b1->write(wire.mid(wire.size() / 2));
+    ASSERT_TRUE(stored("uploading_127.0.0.3_*.3d")) << Log(window).toStdString();
+    EXPECT_TRUE(served(*b1));
+}
+
+// One address whose connections each began an upload and then sent nothing
+// holds every place. While they count as making progress they are uploads,
+// but their address holds more than its share, so they give way to students
+// of other addresses; once they make no progress they are idle. Either way
+// each student is stored and confirmed, and a newcomer of the flood's own
+// address takes no place of its uploads.
+TEST_F(ServerWindow, AnAddressWhoseLinksEachBeganAnUploadLeavesRoomForStudents) {
+    for (const int progressMs : { 60000, 0 }) {
+        SCOPED_TRACE(progressMs);
+        ServerOptions options { m_programDir.qpath(), kNoUpdates, 50 };
+        options.progressMs = progressMs;
+        Server window(options);
+        const RoomFor room(window, 6);
+        std::vector<std::unique_ptr<QTcpSocket>> flood;
+        for (int i = 0; i < 6; ++i) {
+            flood.push_back(ConnectFrom(window, QStringLiteral("127.0.0.3")));
+            // The header and the name: the receiver opens its part file.
+            flood.back()->write(WireUpload(QStringLiteral("x"), MakeBundle(i, 5000)).left(14));
+        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return QDir(StuFile())
+                           .entryList({ QStringLiteral(".receiving-*") }, QDir::Files | QDir::Hidden)
+                           .size()
+                    == 6;
+            },
+            5000));
+        if (progressMs > 0) {
+            const int more = RawConnect(QStringLiteral("127.0.0.3"));
+            EXPECT_TRUE(ClosedAtOnce(more));
+            close(more);
+        }
+
+        for (int s = 1; s <= 3; ++s) {
+            const QString name = QStringLiteral("student%1").arg(s);
+            const int student = RawConnect(QStringLiteral("127.0.1.%1").arg(s));
+            const QByteArray wire = WireUpload(name, MakeBundle(100 + s, 3000));
+            ASSERT_EQ(send(student, wire.constData(), static_cast<size_t>(wire.size()), 0), wire.size());
+            const QByteArray receipt = testsupport::WireReceipt(name);
+            EXPECT_TRUE(ReadUntil(student,
+                [&](const QByteArray& heard) {
+                    return heard.contains(receipt);
+                }).contains(receipt))
+                << Log(window).toStdString();
+            close(student);
+        }
+    }
+    EXPECT_EQ(QDir(StuFile()).entryList({ QStringLiteral("student*_127.0.1.*.3d") }).size(), 6);
+}
+
+// A student's bundle that came whole while the window was busy, with a
+// newcomer from the student's own address behind it: the bundle is read
+// before its connection may give way, stored, and confirmed to the student.
+TEST_F(ServerWindow, ABundleWaitingToBeReadIsStoredAndConfirmedBeforeItsLinkGivesWay) {
+    Server window(ServerOptions { m_programDir.qpath(), kNoUpdates, 50 });
+    const RoomFor room(window, 2);
+    auto other = ConnectFrom(window, QStringLiteral("127.0.0.2"));
+    const int student = RawConnect(QStringLiteral("127.0.0.3"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.ClientCount() == 2; }, 5000));
+
+    const QByteArray wire = WireUpload(QStringLiteral("waiting"), MakeBundle(50, 200000));
+    for (qsizetype at = 0; at < wire.size();)
+        at += std::max<ssize_t>(
+            send(student, wire.constData() + at, static_cast<size_t>(wire.size() - at), 0), 0);
+    const int newcomer = RawConnect(QStringLiteral("127.0.0.3"));
+
+    const QByteArray receipt = testsupport::WireReceipt(QStringLiteral("waiting"));
+    EXPECT_TRUE(ReadUntil(student,
+        [&](const QByteArray& heard) {
+            return heard.contains(receipt);
+        }).contains(receipt))
         << Log(window).toStdString();
-    EXPECT_TRUE(served(*b3));
+    const QStringList stored = QDir(StuFile()).entryList({ QStringLiteral("waiting_127.0.0.3_*.3d") });
+    ASSERT_EQ(stored.size(), 1);
+    QFile file(StuFile() + QLatin1Char('/') + stored[0]);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == MakeBundle(50, 200000));
+    other->readAll();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other->bytesAvailable() >= 46; }, 5000));
+    close(student);
+    close(newcomer);
+}
+
+// Connections that come faster than the window takes them are taken in
+// batches, so that its other work has its turn between two; a connection
+// that has gone leaves the window at once, not at the next update.
+TEST_F(ServerWindow, ConnectionsAreTakenInBatchesAndGoneOnesLeaveAtOnce) {
+    Server window(Options(kNoUpdates));
+    constexpr int kWaiting = 200;
+    std::vector<int> waiting;
+    for (int i = 0; i < kWaiting; ++i)
+        waiting.push_back(RawConnect(QStringLiteral("127.0.4.%1").arg(i + 1)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.ClientCount(), ClassroomListener::kBatch);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.ClientCount() == kWaiting; }, 5000));
+    for (int fd : waiting)
+        close(fd);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.ClientCount() == 0; }, 5000));
+}
+
+// A full server names, once a minute, the five addresses that gave up the
+// most connections, and how many did, and counts the connections that came
+// while it was full instead of a line each: a flood of them leaves the
+// teacher's stored bundles in the log.
+TEST_F(ServerWindow, AFloodOnAFullServerIsSaidOnceAMinuteAndTheLogKeepsTheStoredBundles) {
+    Server window(Options(kNoUpdates));
+    const RoomFor room(window, 8);
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 1; i <= 7; ++i)
+        held.push_back(ConnectFrom(window, QStringLiteral("127.0.1.%1").arg(i)));
+    auto student = ConnectFrom(window, QStringLiteral("127.0.0.1"));
+    student->write(WireUpload(QStringLiteral("kept"), MakeBundle(60, 700)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Log(window).startsWith(QStringLiteral("已保存:kept")); }, 5000));
+
+    // Seven newcomers at once: the seven addresses that came first give way.
+    std::vector<int> newcomers;
+    for (int i = 1; i <= 7; ++i)
+        newcomers.push_back(RawConnect(QStringLiteral("127.0.2.%1").arg(i)));
+    const QString full = QStringLiteral(":连接总数已达上限(8个)");
+    const auto named = [](const char* prefix) {
+        QStringList five;
+        for (int i = 1; i <= 5; ++i)
+            five << QStringLiteral("%1%2(1个)").arg(QLatin1String(prefix)).arg(i);
+        return five.join(QLatin1Char(',')) + QStringLiteral("等7个地址");
+    };
+    const QString said = QStringLiteral("连接:") + named("127.0.2.") + full
+        + QStringLiteral(",满员前后一分钟内的新连接不逐个记录\n让出连接:") + named("127.0.1.") + full
+        + QStringLiteral(",连接最多的地址空闲最久的连接让给了新连接\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Log(window).startsWith(said); }, 5000))
+        << Log(window).toStdString();
+
+    // A flood of 1,500 connections from 250 addresses, each closed as soon
+    // as it is made; then a last student.
+    for (int i = 0; i < 1500; ++i)
+        close(RawConnect(QStringLiteral("127.0.3.%1").arg(i % 250 + 1)));
+    const int last = RawConnect(QStringLiteral("127.0.0.2"));
+    const QByteArray wire = WireUpload(QStringLiteral("last"), MakeBundle(61, 700));
+    ASSERT_EQ(send(last, wire.constData(), static_cast<size_t>(wire.size()), 0), wire.size());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Log(window).startsWith(QStringLiteral("已保存:last")); }, 20000));
+    const QString log = Log(window);
+    EXPECT_TRUE(log.contains(QStringLiteral("已保存:kept"))) << log.toStdString();
+    EXPECT_LT(log.count(QLatin1Char('\n')), 20) << log.toStdString();
+    for (int fd : newcomers)
+        close(fd);
+    close(last);
 }

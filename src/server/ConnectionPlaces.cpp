@@ -1,0 +1,116 @@
+#include "server/ConnectionPlaces.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Addresses looked at for a link to give way, at most: a newcomer costs the
+// same however many addresses hold the places.
+constexpr int kAddressesLookedAt = 64;
+
+} // namespace
+
+void ConnectionPlaces::Ranking::Move(Address* address, AddressList::iterator& at, int from, int to) {
+    if (from == to)
+        return;
+    if (from > 0)
+        m_byCount[static_cast<size_t>(from)].erase(at);
+    if (to > 0) {
+        if (m_byCount.size() <= static_cast<size_t>(to))
+            m_byCount.resize(static_cast<size_t>(to) + 1);
+        AddressList& list = m_byCount[static_cast<size_t>(to)];
+        list.push_back(address);
+        at = std::prev(list.end());
+        m_top = std::max(m_top, to);
+    }
+}
+
+int ConnectionPlaces::Ranking::Top() const {
+    while (m_top > 0 && m_byCount[static_cast<size_t>(m_top)].empty())
+        --m_top;
+    return m_top;
+}
+
+void ConnectionPlaces::Add(CClient* link, const QString& address, bool underWay) {
+    Address& entry = m_addresses[address];
+    if (entry.text.isNull())
+        entry.text = address;
+    Link& added = m_links[link];
+    added.address = &entry;
+    Put(link, added, underWay);
+}
+
+void ConnectionPlaces::Remove(CClient* link) {
+    const auto found = m_links.find(link);
+    if (found == m_links.end())
+        return;
+    Address* address = found->second.address;
+    Take(found->second);
+    m_links.erase(found);
+    if (address->Held() == 0) {
+        const QString text = address->text;
+        m_addresses.erase(text);
+    }
+}
+
+void ConnectionPlaces::Refile(CClient* link, bool underWay) {
+    const auto found = m_links.find(link);
+    if (found == m_links.end())
+        return;
+    Link& entry = found->second;
+    if (entry.underWay && underWay)
+        return;
+    if (!entry.underWay && !underWay) {
+        Links& idle = entry.address->idle;
+        idle.splice(idle.end(), idle, entry.at);
+        return;
+    }
+    Take(entry);
+    Put(link, entry, underWay);
+}
+
+void ConnectionPlaces::Take(Link& link) {
+    Address& address = *link.address;
+    const int heldBefore = address.Held();
+    (link.underWay ? address.underWay : address.idle).erase(link.at);
+    m_byHeld.Move(&address, address.byHeld, heldBefore, address.Held());
+}
+
+void ConnectionPlaces::Put(CClient* client, Link& link, bool underWay) {
+    Address& address = *link.address;
+    const int heldBefore = address.Held();
+    Links& list = underWay ? address.underWay : address.idle;
+    list.push_back(client);
+    link.at = std::prev(list.end());
+    link.underWay = underWay;
+    m_byHeld.Move(&address, address.byHeld, heldBefore, address.Held());
+}
+
+const ConnectionPlaces::Address* ConnectionPlaces::Find(const QString& address) const {
+    const auto found = m_addresses.find(address);
+    return found == m_addresses.end() ? nullptr : &found->second;
+}
+
+CClient* ConnectionPlaces::Giver(const QString& address, int cap) const {
+    const Address* own = Find(address);
+    const int ownHeld = own ? own->Held() : 0;
+    const int most = m_byHeld.Top();
+    if (own && !own->idle.empty() && ownHeld + 1 >= most)
+        return own->idle.front();
+    const int share = std::max(1, cap / (Addresses() + (own ? 0 : 1)));
+    int looked = 0;
+    for (int count = most; count > ownHeld; --count) {
+        for (const Address* holder : m_byHeld.With(count)) {
+            if (holder == own)
+                continue;
+            if (!holder->idle.empty())
+                return holder->idle.front();
+            if (count > share && !holder->underWay.empty())
+                return holder->underWay.front();
+            if (++looked >= kAddressesLookedAt)
+                return nullptr;
+        }
+    }
+    return nullptr;
+}
