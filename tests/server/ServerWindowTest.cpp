@@ -731,14 +731,19 @@ QByteArray ReadUntil(int fd, const std::function<bool(const QByteArray&)>& enoug
     return heard;
 }
 
-// Whether the window closes the plain socket (having sent nothing on it).
+// Whether the window closes the plain socket having sent nothing on it,
+// rather than serving it (a keep-alive comes).
 bool ClosedAtOnce(int fd) {
-    return QTest::qWaitFor(
+    bool closed = false;
+    EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             char piece[64];
-            return recv(fd, piece, sizeof piece, MSG_DONTWAIT) == 0;
+            const ssize_t got = recv(fd, piece, sizeof piece, MSG_DONTWAIT | MSG_PEEK);
+            closed = got == 0;
+            return got >= 0;
         },
-        5000);
+        5000));
+    return closed;
 }
 
 } // namespace
@@ -827,8 +832,7 @@ TEST_F(ServerWindow, AFullServerMakesRoomFromTheAddressHoldingTheMost) {
 // holds every place. While they count as making progress they are uploads,
 // but their address holds more than its share, so they give way to students
 // of other addresses; once they make no progress they are idle. Either way
-// each student is stored and confirmed, and a newcomer of the flood's own
-// address takes no place of its uploads.
+// each student is stored and confirmed.
 TEST_F(ServerWindow, AnAddressWhoseLinksEachBeganAnUploadLeavesRoomForStudents) {
     for (const int progressMs : { 60000, 0 }) {
         SCOPED_TRACE(progressMs);
@@ -850,11 +854,11 @@ TEST_F(ServerWindow, AnAddressWhoseLinksEachBeganAnUploadLeavesRoomForStudents) 
                     == 6;
             },
             5000));
-        if (progressMs > 0) {
-            const int more = RawConnect(QStringLiteral("127.0.0.3"));
-            EXPECT_TRUE(ClosedAtOnce(more));
-            close(more);
-        }
+        // A newcomer of the flood's own address: refused while its uploads
+        // make progress, in the place of one of them once they make none.
+        const int more = RawConnect(QStringLiteral("127.0.0.3"));
+        EXPECT_EQ(ClosedAtOnce(more), progressMs > 0);
+        close(more);
 
         for (int s = 1; s <= 3; ++s) {
             const QString name = QStringLiteral("student%1").arg(s);
