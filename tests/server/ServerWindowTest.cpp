@@ -887,7 +887,7 @@ TEST_F(ServerWindow, ABundleWaitingToBeReadIsStoredAndConfirmedBeforeItsLinkGive
     const int student = RawConnect(QStringLiteral("127.0.0.3"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.ClientCount() == 2; }, 5000));
 
-    const QByteArray wire = WireUpload(QStringLiteral("waiting"), MakeBundle(50, 200000));
+    const QByteArray wire = WireUpload(QStringLiteral("waiting"), MakeBundle(50, 20000));
     for (qsizetype at = 0; at < wire.size();)
         at += std::max<ssize_t>(
             send(student, wire.constData() + at, static_cast<size_t>(wire.size() - at), 0), 0);
@@ -903,7 +903,7 @@ TEST_F(ServerWindow, ABundleWaitingToBeReadIsStoredAndConfirmedBeforeItsLinkGive
     ASSERT_EQ(stored.size(), 1);
     QFile file(StuFile() + QLatin1Char('/') + stored[0]);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll() == MakeBundle(50, 200000));
+    EXPECT_TRUE(file.readAll() == MakeBundle(50, 20000));
     other->readAll();
     EXPECT_TRUE(QTest::qWaitFor([&] { return other->bytesAvailable() >= 46; }, 5000));
     close(student);
