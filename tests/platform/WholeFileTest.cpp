@@ -241,11 +241,11 @@ TEST(WholeFile, PartFilesOfKilledSavesAreRemoved) {
 
     struct Entry {
         std::string name;
-        enum { File, Link, Folder, OtherUsers } kind;
+        enum { File, Link, Folder, Pipe, OtherUsers } kind;
     };
     // Names like a killed save's that its writer did not make, or that are
-    // no file of this user's.
-    const std::vector<Entry> others = {
+    // no plain file of this user's.
+    std::vector<Entry> others = {
         { ".rover.rob." + dead, Entry::File },
         { ".rover.rob." + dead + "-1", Entry::File },
         { ".rover.rob." + dead + "-1-1234567", Entry::File },
@@ -256,14 +256,19 @@ TEST(WholeFile, PartFilesOfKilledSavesAreRemoved) {
         { ".." + dead + "-1-12", Entry::File },
         { ".rover.rob." + dead + "-2-12", Entry::Link },
         { ".rover.rob." + dead + "-3-12", Entry::Folder },
-        { ".rover.rob." + dead + "-4-12", Entry::OtherUsers },
+        { ".rover.rob." + dead + "-4-12", Entry::Pipe },
     };
+    // Only root can make a file of another user.
+    if (testsupport::OrdinaryUser::CanGiveAway())
+        others.push_back({ ".rover.rob." + dead + "-5-12", Entry::OtherUsers });
     for (const Entry& entry : others) {
         const fs::path path = folder.path() / entry.name;
         if (entry.kind == Entry::Link)
             fs::create_symlink(file, path);
         else if (entry.kind == Entry::Folder)
             fs::create_directory(path);
+        else if (entry.kind == Entry::Pipe)
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
         else
             Write(path, "not a part file");
         if (entry.kind == Entry::OtherUsers)

@@ -31,6 +31,9 @@ public:
     // Whether files are checked as an ordinary user's now.
     bool Ordinary() const { return !m_wasRoot || m_switched; }
 
+    // Whether Own gives files away to another user: only root can.
+    static bool CanGiveAway() { return geteuid() == 0; }
+
     // Gives `path` to the user files are checked as (the folders above it
     // must let that user through). Call it before the switch, as root;
     // nothing to do for an ordinary user.
