@@ -10,6 +10,8 @@
 #include "scene/SceneView.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -132,6 +135,41 @@ void AddRenderToTexture(SceneApp& app) {
     app.GetScene()->GetSceneNode()->addChild(rtt.get());
 }
 
+// Notes where the pointer's moves reach a widget.
+class MoveWatch : public QObject {
+public:
+    explicit MoveWatch(QWidget& widget)
+        : m_widget(widget) {
+        widget.installEventFilter(this);
+    }
+    ~MoveWatch() override { m_widget.removeEventFilter(this); }
+    std::vector<QPoint> moves;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_widget && event->type() == QEvent::MouseMove)
+            moves.push_back(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return false;
+    }
+
+private:
+    QWidget& m_widget;
+};
+
+// Moves the pointer over `widget` with no button held. Such a move goes
+// round the X server (the real pointer is warped), so it is waited for, not
+// taken to arrive within one pass of the event loop; and a warp to where the
+// pointer already is sends no move at all.
+void MovePointer(QWidget& widget, const QPoint& to) {
+    if (QCursor::pos() == widget.mapToGlobal(to))
+        return; // no move to come
+    MoveWatch watch(widget);
+    QTest::mouseMove(&widget, to);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::find(watch.moves.begin(), watch.moves.end(), to) != watch.moves.end(); }, 60000))
+        << "the pointer's move to (" << to.x() << ", " << to.y() << ") never reached the view";
+}
+
 void Settle(QWidget& widget) {
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
@@ -195,13 +233,17 @@ TEST_F(SceneViewTest, InputReachesTheHandlers) {
     EXPECT_EQ(app->log[3].value, osgGA::GUIEventAdapter::KEY_Left);
     EXPECT_TRUE(app->GetKeyboard()->GetKeyState('a'));
     EXPECT_FALSE(app->GetKeyboard()->GetKeyState(osgGA::GUIEventAdapter::KEY_Escape));
+    // The pointer starts away from where the case moves it, wherever an
+    // earlier case left it.
+    MovePointer(view, QPoint(300, 225));
+    loop.Step();
     app->log.clear();
 
     // A quarter of the way in from the left and from the top: (-0.5, 0.5).
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(100, 75));
     QTest::mouseMove(&view, QPoint(300, 225));
     QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(300, 225));
-    QTest::mouseMove(&view, QPoint(200, 150));
+    MovePointer(view, QPoint(200, 150));
     QTest::mousePress(&view, Qt::RightButton, {}, QPoint(200, 150));
     QTest::mouseRelease(&view, Qt::RightButton, {}, QPoint(200, 150));
     QTest::mousePress(&view, Qt::MiddleButton, {}, QPoint(200, 150));
