@@ -7,6 +7,7 @@
 // whatever the program does wrong - crash, exit, hang, overflow - stays inside
 // this process, which the simulator then kills.
 
+#include "simulation/RobotHostChildren.h"
 #include "simulation/RobotHostProtocol.h"
 
 #include <cerrno>
@@ -49,15 +50,18 @@ sem_t g_gate;
 Program g_program;
 
 void OnFault(int signal, siginfo_t* info, void*) {
-    // Only plain stores here. SA_RESETHAND has restored the default action, so
-    // returning repeats the fault (or abort() raises again) and the process
-    // dies with the program's own signal, which the simulator reports.
+    // Only plain stores and system calls here. SA_RESETHAND has restored the
+    // default action, so returning repeats the fault (or abort() raises
+    // again) and the process dies with the program's own signal, which the
+    // simulator reports.
     const char* address = static_cast<const char*>(info->si_addr);
     const bool inGuard
         = (signal == SIGSEGV || signal == SIGBUS) && address >= g_guardBegin && address < g_guardEnd;
     g_block->faultInOutputGuard.store(inGuard ? 1 : 0);
     g_block->faultInMainThread.store(gettid() == g_mainThread ? 1 : 0);
     g_block->faultSignal.store(signal);
+    // The crash ends the program: whatever it started ends with it.
+    robothost::EndChildren(getpid());
 }
 
 void UseAlternateSignalStack() {
@@ -238,6 +242,10 @@ int main(int argc, char** argv) {
     }
     // Die with the simulator, also while stopped between exchanges.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // Adopt every orphan the program leaves, so that a process it started
+    // stays below this one however it tries to leave (a daemon's double fork
+    // and setsid), and ends with the program.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     if (getppid() != static_cast<pid_t>(std::strtol(argv[2], nullptr, 10)))
         return 3;
 
@@ -262,6 +270,8 @@ int main(int argc, char** argv) {
         Send(robothost::kFailed);
         return 5;
     }
+    // A program that ends its process with exit() ends what it started too.
+    std::atexit([] { robothost::EndChildren(getpid()); });
     // From here on the program's code is in the process: leave without
     // running its destructors or exit handlers, which could block or print.
     if (!Load(argv[1])) {

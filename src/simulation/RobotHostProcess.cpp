@@ -1,5 +1,6 @@
 #include "simulation/RobotHostProcess.h"
 
+#include "simulation/RobotHostChildren.h"
 #include "simulation/RobotHostProtocol.h"
 
 #include <algorithm>
@@ -218,6 +219,7 @@ bool RobotHostProcess::Start(const std::filesystem::path& hostExecutable,
     }
 
     m_pid = pid;
+    m_hostEnd = UniqueFd(robothost::children::OpenProcess(pid));
     m_channel = std::move(channel);
     m_block = std::move(block);
     // Only the host holds the other end now, so its death closes the channel.
@@ -372,6 +374,7 @@ void RobotHostProcess::AwaitSteps(std::span<RobotHostProcess* const> hosts) {
         for (const RobotHostProcess* host : waiting) {
             deadline = std::min(deadline, host->m_stepDeadline);
             entries.push_back({ host->m_channel.Get(), POLLIN, 0 });
+            entries.push_back({ host->m_hostEnd.Get(), POLLIN, 0 });
         }
         const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now).count();
         const timespec timeout { static_cast<time_t>(nanoseconds / 1000000000),
@@ -383,8 +386,14 @@ void RobotHostProcess::AwaitSteps(std::span<RobotHostProcess* const> hosts) {
             continue;
         std::vector<RobotHostProcess*> still;
         for (std::size_t i = 0; i < waiting.size(); ++i) {
-            if (entries[i].revents == 0 || !waiting[i]->ReceiveAnswer())
-                still.push_back(waiting[i]);
+            RobotHostProcess* host = waiting[i];
+            if (entries[2 * i].revents != 0 && host->ReceiveAnswer())
+                continue;
+            // Ended, though its channel is still open elsewhere: as closed.
+            if (entries[2 * i + 1].revents != 0)
+                host->m_closed = true;
+            else
+                still.push_back(host);
         }
         waiting.swap(still);
     }
@@ -395,14 +404,19 @@ void RobotHostProcess::Kill() {
     m_answered = false;
     m_closed = false;
     if (m_pid > 0) {
-        // The host leads a process group of its own, and whatever the program
-        // started (a child it forked) is in it: all of it ends, before the
-        // host is reaped, so that the group's number is still the host's.
+        // Whatever the program started ends first, while the host, which
+        // adopts it all, stands still and starts nothing more. Then the
+        // host's process group (a child of a host that ended by itself is
+        // still in it, unless it left with setsid), before the host is
+        // reaped, so that the group's number is still the host's.
+        kill(m_pid, SIGSTOP);
+        robothost::EndChildren(m_pid);
         kill(-m_pid, SIGKILL);
         kill(m_pid, SIGKILL);
         ReapBlocking(m_pid);
         m_pid = -1;
     }
+    m_hostEnd.Reset();
     m_channel.Reset();
     m_block.reset();
 }
@@ -416,18 +430,17 @@ RobotHostProcess::WaitResult RobotHostProcess::WaitForMessage(
         const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
         const timespec timeout { static_cast<time_t>(nanoseconds / 1000000000),
             static_cast<long>(nanoseconds % 1000000000) };
-        pollfd entry { m_channel.Get(), POLLIN, 0 };
-        const int ready = ppoll(&entry, 1, &timeout, nullptr);
+        pollfd entries[] = { { m_channel.Get(), POLLIN, 0 }, { m_hostEnd.Get(), POLLIN, 0 } };
+        const int ready = ppoll(entries, 2, &timeout, nullptr);
         if (ready < 0 && errno != EINTR)
             return WaitResult::Closed;
         if (ready <= 0)
             continue;
+        // What the host sent before it ended is taken first.
         const ssize_t n = recv(m_channel.Get(), &message, 1, MSG_DONTWAIT);
         if (n == 1)
             return WaitResult::Message;
-        if (n == 0)
-            return WaitResult::Closed;
-        if (errno != EAGAIN && errno != EINTR)
+        if (n == 0 || (errno != EAGAIN && errno != EINTR) || entries[1].revents != 0)
             return WaitResult::Closed;
     }
 }

@@ -17,8 +17,9 @@ struct SharedBlock;
 // One running RobotHost process with one robot program loaded in it.
 //
 // The host is stopped (SIGSTOP) whenever no exchange is under way, resumed
-// (SIGCONT) for each exchange and ended with SIGKILL; it is always reaped, and
-// it dies by itself when the simulator dies. Everything the program does wrong
+// (SIGCONT) for each exchange and ended with SIGKILL, after every process the
+// program started; it is always reaped, and it dies by itself when the
+// simulator dies. Everything the program does wrong
 // ends up as a failure text here, never as harm to the simulator.
 //
 // Any thread may start a host (the robot loader's does), and the host lives
@@ -113,5 +114,8 @@ private:
     StepFault m_stepFault = StepFault::None;
     std::string m_missingFunction;
     UniqueFd m_channel;
+    // Readable once the host has ended: a process the program started may
+    // hold the host's channel open after the host itself is gone.
+    UniqueFd m_hostEnd;
     std::unique_ptr<robothost::SharedBlock, SharedBlockUnmapper> m_block;
 };

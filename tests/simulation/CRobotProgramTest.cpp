@@ -539,7 +539,8 @@ TEST(RobotProgram, LeavesNoChildrenAndNoDescriptorsBehind) {
 
 // A child process that a program started ends with the program: when the
 // run ends (the program is unloaded), when it is dropped, when the next run
-// reloads it, and when its control unit goes (the simulator ends).
+// reloads it, and when its control unit goes (the simulator ends); so does a
+// daemon, which leaves the program's session and whose parent has ended.
 TEST(RobotProgram, AChildTheProgramStartedEndsWithIt) {
     // The children come to this process once their host has gone, so that
     // their end can be seen.
@@ -549,15 +550,31 @@ TEST(RobotProgram, AChildTheProgramStartedEndsWithIt) {
         const char* fork;
         std::function<void(std::unique_ptr<LoadedProgram>&)> end;
     };
+    // A crash is told as one at once, though a child holds the channel open.
     const auto crash = [](std::unique_ptr<LoadedProgram>& p) {
-        p->program.SetExchangeTimeLimit(300ms);
+        p->program.SetExchangeTimeLimit(10s);
         Exchange(p->program, "1 crash");
         EXPECT_FALSE(p->program.IsLoaded());
+        EXPECT_EQ(p->program.TakeDrop(), CRobotProgram::Drop::Crashed);
     };
+    // So is the end of a host that has no time to end what it started.
+    const auto killed = [](std::unique_ptr<LoadedProgram>& p) {
+        const std::string answer = Exchange(p->program, "1 pid");
+        ASSERT_EQ(answer.rfind("pid=", 0), 0u) << answer;
+        ASSERT_EQ(kill(std::stoi(answer.substr(4)), SIGKILL), 0);
+        p->program.SetExchangeTimeLimit(10s);
+        Exchange(p->program, "2 echo");
+        EXPECT_FALSE(p->program.IsLoaded());
+        EXPECT_EQ(p->program.TakeDrop(), CRobotProgram::Drop::Killed);
+    };
+    const auto unload = [](std::unique_ptr<LoadedProgram>& p) { p->program.UnloadProgram(); };
     const std::vector<Case> cases = {
-        { "unloaded", "fork", [](std::unique_ptr<LoadedProgram>& p) { p->program.UnloadProgram(); } },
-        // The child holds the channel: the program is dropped at the time limit.
+        { "unloaded", "fork", unload },
+        { "unloaded, its child a daemon", "daemon", unload },
+        // The child holds the channel.
         { "dropped", "fork", crash },
+        { "dropped, its child a daemon", "daemon", crash },
+        { "ended from outside", "fork", killed },
         // The channel closes as the program crashes.
         { "dropped, its child holding no descriptor", "fork close", crash },
         { "reloaded", "fork",
@@ -565,6 +582,8 @@ TEST(RobotProgram, AChildTheProgramStartedEndsWithIt) {
                 EXPECT_TRUE(p->program.LoadProgram(p->program.GetLastCopy(), 0));
             } },
         { "gone with its unit", "fork", [](std::unique_ptr<LoadedProgram>& p) { p.reset(); } },
+        { "gone with its unit, its child a daemon", "daemon",
+            [](std::unique_ptr<LoadedProgram>& p) { p.reset(); } },
     };
     FdCapture error(STDERR_FILENO);
     for (const Case& c : cases) {

@@ -14,6 +14,9 @@
  *   fork [close]  Run starts a child process that waits for ever (having
  *                 closed every descriptor above 2, with "close"); output
  *                 "child=N", its process id
+ *   daemon        Run starts a daemon as such programs do: a child that
+ *                 leaves the session (setsid), starts the daemon and ends;
+ *                 output "child=N", the daemon's process id
  *   print TEXT    Run prints TEXT and a newline
  *   zeros N       IsPause answers 0 N times, then 1; output "polls=N+1"
  *   never         IsPause always answers 0; output "polls=<calls>"
@@ -32,6 +35,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -156,6 +160,26 @@ static void step(void) {
             forever();
         }
         snprintf(output, sizeof output, "child=%d", (int)child);
+    } else if (is("daemon")) {
+        int pipe_fds[2];
+        pid_t daemon = -1;
+        if (pipe(pipe_fds) == 0) {
+            const pid_t child = fork();
+            if (child == 0) {
+                setsid();
+                daemon = fork();
+                if (daemon == 0)
+                    forever();
+                _exit(write(pipe_fds[1], &daemon, sizeof daemon) == sizeof daemon ? 0 : 1);
+            }
+            if (child > 0 && read(pipe_fds[0], &daemon, sizeof daemon) != sizeof daemon)
+                daemon = -1;
+            if (child > 0)
+                waitpid(child, NULL, 0);
+            close(pipe_fds[0]);
+            close(pipe_fds[1]);
+        }
+        snprintf(output, sizeof output, "child=%d", (int)daemon);
     } else if (is("print")) {
         printf("%s\n", text_argument);
         output[0] = '\0';
