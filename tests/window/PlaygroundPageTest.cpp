@@ -1272,7 +1272,7 @@ TEST_F(PlaygroundPage, ASaveThatDoesNotFitKeepsTheFileAndThePlaygroundUnsaved) {
     }
     EXPECT_EQ(m_watcher.Messages().back(),
         QStringLiteral("The playground could not be saved; an earlier file of that name is unchanged.\n")
-            + InFolder("playground/first_run.pla") + QStringLiteral("\nThe system says: File too large"));
+            + InFolder("playground/first_run.pla") + QStringLiteral("\nReason: File too large"));
     EXPECT_EQ(g_programDir->read("playground/first_run.pla"), before);
     EXPECT_EQ(QDir(InFolder("playground")).entryList({ ".*" }, QDir::Files | QDir::Hidden), QStringList())
         << "nothing left beside it";
@@ -1296,7 +1296,7 @@ TEST_F(PlaygroundPage, ASaveThatDoesNotFitKeepsTheFileAndThePlaygroundUnsaved) {
     CConfig::Instance().SetLanguage(1, false);
     EXPECT_EQ(m_watcher.Messages().back(),
         QStringLiteral("场地保存失败。\n") + InFolder("playground/first_run.pla")
-            + QStringLiteral("\n系统给出的原因: 这是一个文件夹 (Is a directory)"));
+            + QStringLiteral("\n原因: 这是一个文件夹 (Is a directory)"));
     EXPECT_EQ(m_watcher.Titles().back(), QStringLiteral("警告"));
     EXPECT_FALSE(W().IsPlaygroundSaved());
 }
@@ -1337,7 +1337,7 @@ TEST_F(PlaygroundPage, ARefusedSaveKeepsAReadOnlyFileAndThePlaygroundsOwnName) {
     const QString contestName = QString::fromStdString(contest.string());
     const QString refusal
         = QStringLiteral("The playground could not be saved; an earlier file of that name is unchanged.\n")
-        + contestName + QStringLiteral("\nThe system says: The file is read-only");
+        + contestName + QStringLiteral("\nReason: The file is read-only");
 
     ASSERT_NE(Add(109, 0, 0), nullptr);
     m_files.push_back(contestName);

@@ -423,7 +423,7 @@ TEST_F(RobotPage, ARobotNeverSavedGoesOverAsACopyAndClosingStillAsks) {
     ASSERT_TRUE(m_watcher.WaitForMessages(2));
     EXPECT_EQ(m_watcher.Messages().back(),
         QStringLiteral("The robot file could not be saved.\n") + QString::fromStdString(copy)
-            + QStringLiteral("\nThe system says: Is a directory"));
+            + QStringLiteral("\nReason: Is a directory"));
     EXPECT_EQ(W().tabWidget->currentWidget(), W().tab1);
 
     m_watcher.AnswerBoxesWith({ QStringLiteral("Cancel") });
@@ -1601,7 +1601,7 @@ TEST_F(RobotPage, ASaveThatDoesNotFitKeepsTheFileAndTheRobotUnsaved) {
     ASSERT_TRUE(m_watcher.WaitForMessages(1));
     EXPECT_EQ(m_watcher.Messages().back(),
         QStringLiteral("The robot file could not be saved; an earlier file of that name is unchanged.\n")
-            + InFolder("robot/rover.rob") + QStringLiteral("\nThe system says: File too large"));
+            + InFolder("robot/rover.rob") + QStringLiteral("\nReason: File too large"));
     EXPECT_EQ(g_programDir->read("robot/rover.rob"), rover);
     EXPECT_EQ(QDir(InFolder("robot")).entryList({ ".*" }, QDir::Files | QDir::Hidden), QStringList())
         << "nothing left beside it";
@@ -1625,7 +1625,7 @@ TEST_F(RobotPage, ASaveThatDoesNotFitKeepsTheFileAndTheRobotUnsaved) {
     CConfig::Instance().SetLanguage(1, false);
     EXPECT_EQ(m_watcher.Messages().back(),
         QStringLiteral("机器人文件保存失败。\n") + InFolder("robot/rover.rob")
-            + QStringLiteral("\n系统给出的原因: 这是一个文件夹 (Is a directory)"));
+            + QStringLiteral("\n原因: 这是一个文件夹 (Is a directory)"));
     EXPECT_EQ(m_watcher.Titles().back(), QStringLiteral("警告"));
     EXPECT_FALSE(W().IsRobotSaved());
 }
@@ -1678,13 +1678,13 @@ TEST_F(RobotPage, ARefusedSaveKeepsTheFileAndTheRobotsOwnName) {
     const Refused refused[] = {
         { "Save as onto a read-only file", 1, readOnlyName,
             QStringLiteral("The robot file could not be saved; an earlier file of that name is unchanged.\n")
-                + readOnlyName + QStringLiteral("\nThe system says: The file is read-only") },
+                + readOnlyName + QStringLiteral("\nReason: The file is read-only") },
         { "Save as into a locked folder", 1, lockedName,
             QStringLiteral("The robot file could not be saved.\n") + lockedName
-                + QStringLiteral("\nThe system says: Permission denied") },
+                + QStringLiteral("\nReason: Permission denied") },
         { "Save as into a locked folder, in Chinese", 0, lockedName,
             QStringLiteral("机器人文件保存失败。\n") + lockedName
-                + QStringLiteral("\n系统给出的原因: 没有权限 (Permission denied)") },
+                + QStringLiteral("\n原因: 没有权限 (Permission denied)") },
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.what);
