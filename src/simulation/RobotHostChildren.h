@@ -39,6 +39,28 @@ inline int SignalProcess(int process, int signal) {
     return static_cast<int>(::syscall(SYS_pidfd_send_signal, process, signal, nullptr, 0));
 }
 
+// Reads a process's state and parent from its line of /proc/<pid>/stat,
+// "pid (name) state ppid ...". The name is the program's to choose and may
+// hold anything, ")" and digits too, so the fields are counted from the
+// line's last ")". False when the line does not have them.
+inline bool ReadStat(const char* stat, std::size_t length, char& state, pid_t& parent) {
+    std::size_t end = length;
+    while (end > 0 && stat[end - 1] != ')')
+        --end;
+    // ") S 1": the ")" at end - 1, the state at end + 1, the parent from end + 3.
+    if (end == 0 || end + 3 >= length || stat[end] != ' ' || stat[end + 2] != ' ')
+        return false;
+    state = stat[end + 1];
+    long long number = 0;
+    std::size_t i = end + 3;
+    for (; i < length && stat[i] >= '0' && stat[i] <= '9' && number <= 0x7fffffff; ++i)
+        number = number * 10 + (stat[i] - '0');
+    if (i == end + 3 || number > 0x7fffffff || (i < length && stat[i] != ' '))
+        return false;
+    parent = static_cast<pid_t>(number);
+    return true;
+}
+
 // Whether `pid` runs now as a child of `parent`, by its entry in /proc.
 inline bool RunsAsChildOf(pid_t pid, pid_t parent) {
     // "/proc/" and the number in decimal, "/stat".
@@ -60,25 +82,14 @@ inline bool RunsAsChildOf(pid_t pid, pid_t parent) {
     char stat[512];
     ssize_t read = 0;
     do
-        read = ::read(fd, stat, sizeof stat - 1);
+        read = ::read(fd, stat, sizeof stat);
     while (read < 0 && errno == EINTR);
     ::close(fd);
-    if (read <= 0)
-        return false;
-    // "pid (name) state ppid ...": the name may hold anything, ")" too, so
-    // the fields are counted from its last ")".
-    ssize_t end = read - 1;
-    while (end >= 0 && stat[end] != ')')
-        --end;
-    if (end < 0 || end + 4 >= read)
-        return false;
-    const char state = stat[end + 2];
-    if (state == 'Z' || state == 'X' || state == 'x')
-        return false;
+    char state = 0;
     pid_t parentOfPid = 0;
-    for (ssize_t i = end + 4; i < read && stat[i] >= '0' && stat[i] <= '9'; ++i)
-        parentOfPid = parentOfPid * 10 + (stat[i] - '0');
-    return parentOfPid == parent;
+    if (read <= 0 || !ReadStat(stat, static_cast<std::size_t>(read), state, parentOfPid))
+        return false;
+    return state != 'Z' && state != 'X' && state != 'x' && parentOfPid == parent;
 }
 
 } // namespace children
