@@ -31,6 +31,8 @@ ContestClient::ContestClient(CConfig& config, QObject* parent)
     connect(&config, &CConfig::signal_Disconnect, this, &ContestClient::OnClosed);
     if (config.m_pSocket)
         connect(config.m_pSocket, &QTcpSocket::connected, this, &ContestClient::OnConnected);
+    if (ServerLink* link = config.Link())
+        connect(link, &ServerLink::Sent, this, &ContestClient::OnSent);
 }
 
 ContestClient::~ContestClient() = default;
@@ -50,6 +52,7 @@ int ContestClient::LogIn(const QString& user, const QString& password) {
     const int attempt = ++m_nAttempts;
     m_loginAttempt = attempt;
     m_bLoginConnected = false;
+    m_bLoginGone = false;
     m_loginRequest = BuildLoginRequest(user, password);
     // The connection, too, is waited for no longer than an answer.
     m_loginAnswerBy = QDeadlineTimer(ReplyTimeoutMs());
@@ -158,6 +161,7 @@ bool ContestClient::SubmitScore(const QString& mapCheck, qint32 score, qint32 ti
     m_score.build = [&config, mapCheck, score, time] {
         return BuildScoreRequest(config.m_nUserId, mapCheck, score, time);
     };
+    m_scoreSent = { mapCheck, score, time };
     Send(m_score);
     return true;
 }
@@ -176,8 +180,14 @@ void ContestClient::Send(Pending& pending) {
         return;
     }
     ++pending.sends;
-    if (&pending == &m_score)
-        ++m_nScoreSendsUnanswered;
+    if (&pending == &m_score) {
+        // Until an answer is read, this send may have been stored.
+        if (m_unansweredScore == m_scoreSent)
+            pending.afterUnanswered = true;
+        m_unansweredScore = m_scoreSent;
+    }
+    // Counted again from when the bytes have gone (OnSent).
+    pending.gone = false;
     pending.answerBy = QDeadlineTimer(ReplyTimeoutMs());
     if (!m_config.SendMsg(pending.build(), false)) {
         CloseLink(ContestEnding::LinkLost);
@@ -214,7 +224,7 @@ void ContestClient::HandleMatchReply(const QByteArray& body) {
     // A granted match has its one upload, and no score sent yet.
     if (reply->status == 0) {
         m_config.m_nUploadsLeft = 1;
-        m_nScoreSendsUnanswered = 0;
+        m_unansweredScore.reset();
     }
     EndMatch(ContestEnding::Answered, *reply);
 }
@@ -236,12 +246,12 @@ void ContestClient::HandleScoreReply(const QByteArray& body) {
         return;
     }
     quint32 status = reply->status;
-    const bool earlierSendUnanswered = m_nScoreSendsUnanswered > 1;
-    m_nScoreSendsUnanswered = 0;
-    // "Already finished" to a score sent again: an earlier send of this
-    // match, whose answer was lost, was stored.
-    if (status == kScoreAlreadyIn && earlierSendUnanswered) {
-        qCInfo(lcFoundation, "Contest: the score was already stored by an earlier send of this match");
+    m_unansweredScore.reset();
+    // "Already finished" to the same score sent again: its earlier send,
+    // whose answer was lost, was stored. To another score it is a refusal:
+    // the match's score is in, and this one did not replace it.
+    if (status == kScoreAlreadyIn && m_score.afterUnanswered) {
+        qCInfo(lcFoundation, "Contest: the score was already stored by an earlier send of it");
         status = 0;
     }
     // Only the server's word changes the uploads left (a negative count
@@ -376,6 +386,22 @@ void ContestClient::OnClosed() {
             emit ScoreWaitsForLogin(why);
     }
     WantLogin();
+}
+
+void ContestClient::OnSent() {
+    // Every byte sent so far has gone: what was waiting for its bytes to go
+    // waits for its answer from now.
+    if (m_loginAttempt && m_bLoginConnected && !m_bLoginGone) {
+        m_bLoginGone = true;
+        m_loginAnswerBy = QDeadlineTimer(ReplyTimeoutMs());
+    }
+    for (Pending* pending : { &m_match, &m_score }) {
+        if (pending->waiting && pending->sends > 0 && !pending->gone) {
+            pending->gone = true;
+            pending->answerBy = QDeadlineTimer(ReplyTimeoutMs());
+        }
+    }
+    ArmDeadline();
 }
 
 void ContestClient::CloseLink(ContestEnding why) {

@@ -30,12 +30,15 @@ enum class ContestEnding {
 // request's, never another's, and a reply nothing waits for is left alone.
 // It keeps the uploads left of the match (one on a granted match, one fewer
 // on a stored score, none once the server says the match's score is in).
-// The server may store a score and its answer be lost; a score sent again
-// for the same match is then answered "already finished" (10): that answer,
-// after a send of the match's score that got none, is told as stored.
+// The server may store a score and its answer be lost; the same score sent
+// again is then answered "already finished" (10): that answer, to a send of
+// the score whose earlier send in the match got none (or one that could
+// not be read), is told as stored. To any other score, a later run's
+// among them, it is the refusal it says.
 //
-// Each request waits at most the link's reply time-out for its answer; one
-// that gets none closes the link. When the link is lost (a time-out, a
+// Each request waits at most the link's reply time-out for its answer,
+// counted from when its bytes have gone; one that gets none closes the
+// link. When the link is lost (a time-out, a
 // hang-up, "signed in elsewhere") it asks for a login again (LoginNeeded)
 // and keeps what waits: once logged in, a waiting request is sent again,
 // once. A match request answered "signed in elsewhere" ends there; a score
@@ -76,6 +79,8 @@ public:
     // Whether the last score that ended had gone to the server at least
     // once: without an answer it may have been stored all the same.
     bool LastScoreWasSent() const { return m_bLastScoreSent; }
+    // Whether the score that waits has gone to the server at least once.
+    bool PendingScoreWasSent() const { return m_score.waiting && m_score.sends > 0; }
     // The login was given up: what waits ends, told as Cancelled.
     void Abandon();
 
@@ -104,13 +109,26 @@ private:
     struct Pending {
         bool waiting = false;
         int sends = 0;
+        // The last send's bytes have all gone out.
+        bool gone = false;
+        // Sent after an earlier send of the same score that got no answer.
+        bool afterUnanswered = false;
         std::function<QByteArray()> build;
         QDeadlineTimer answerBy;
+    };
+
+    // What tells one score from another.
+    struct ScoreSent {
+        QString mapCheck;
+        qint32 score = 0;
+        qint32 time = 0;
+        bool operator==(const ScoreSent&) const = default;
     };
 
     void OnConnected();
     void OnMessage(QByteArray* body);
     void OnClosed();
+    void OnSent();
     void OnDeadline();
 
     void HandleLoginReply(const QByteArray& body);
@@ -135,12 +153,14 @@ private:
     int m_nAttempts = 0;
     QByteArray m_loginRequest;
     bool m_bLoginConnected = false;
+    bool m_bLoginGone = false;
     QDeadlineTimer m_loginAnswerBy;
     Pending m_match;
     Pending m_score;
-    // Sends of the match's score since its last answer (or the grant), and
-    // whether the last score that ended had been sent.
-    int m_nScoreSendsUnanswered = 0;
+    ScoreSent m_scoreSent;
+    // The match's score whose last send got no answer the client could
+    // read, and whether the last score that ended had been sent.
+    std::optional<ScoreSent> m_unansweredScore;
     bool m_bLastScoreSent = false;
     // Set while LogIn connects, and when the link closed meanwhile.
     bool m_bConnecting = false;

@@ -31,6 +31,7 @@ ServerLink::ServerLink(std::string key, bool withHeartbeat, const Timing& timing
     connect(m_pSocket, &QTcpSocket::readyRead, this, &ServerLink::OnReadyRead);
     connect(m_pSocket, &QTcpSocket::disconnected, this, &ServerLink::OnDisconnected);
     connect(m_pSocket, &QTcpSocket::errorOccurred, this, &ServerLink::OnSocketError);
+    connect(m_pSocket, &QTcpSocket::bytesWritten, this, &ServerLink::OnBytesWritten);
     connect(m_pMsgTimer, &QTimer::timeout, this, &ServerLink::OnDeliveryDue);
     connect(m_pOutTimeTimer, &QTimer::timeout, this, &ServerLink::OnReplyTimeout);
     if (withHeartbeat) {
@@ -56,6 +57,7 @@ void ServerLink::Connect(const QString& host, quint16 port) {
     m_decoder.Reset();
     m_listMsgDone.clear();
     m_bLinkOpen = true;
+    m_bSending = false;
     m_pSocket->connectToHost(host, port, QIODevice::ReadWrite);
 }
 
@@ -66,6 +68,7 @@ void ServerLink::Close() {
 void ServerLink::CloseFor(CloseReason reason) {
     m_closeReason = reason;
     m_bLinkOpen = false;
+    m_bSending = false;
     if (m_pHeartTimer)
         m_pHeartTimer->stop();
     m_pOutTimeTimer->stop();
@@ -103,8 +106,26 @@ bool ServerLink::Send(const QByteArray& frame, bool keepHeartbeat) {
         qCWarning(lcFoundation, "Link: writing a message failed: %s", qPrintable(m_pSocket->errorString()));
         return false;
     }
+    // The bytes go now, not when a busy window's event loop next runs: the
+    // peer's time to answer is counted from when they have gone, and until
+    // then every piece that goes gives the rest the full time.
+    m_bSending = true;
     m_pOutTimeTimer->start(m_timing.replyTimeoutMs);
+    m_pSocket->flush();
+    // The flush may have found the link broken and closed it.
+    if (m_bSending && m_pSocket->bytesToWrite() == 0)
+        OnBytesWritten();
     return true;
+}
+
+void ServerLink::OnBytesWritten() {
+    if (!m_bSending || !m_bLinkOpen)
+        return;
+    m_pOutTimeTimer->start(m_timing.replyTimeoutMs);
+    if (m_pSocket->bytesToWrite() > 0)
+        return;
+    m_bSending = false;
+    emit Sent();
 }
 
 void ServerLink::StartHeartbeat() {

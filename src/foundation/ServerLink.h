@@ -21,16 +21,17 @@ class QTimer;
 // The configuration owns it and speaks for it (CConfig::InitNet and the
 // link's other operations); it does not choose hosts or ports.
 //
-// States: closed -> connecting (Connect) -> connected -> waiting for a reply
-// (time-out running) -> message delivered -> ... -> closed (Close, emitting
-// Closed once). A closed link may be connected again.
+// States: closed -> connecting (Connect) -> connected -> sending -> waiting
+// for a reply (time-out running from when the bytes have gone) -> message
+// delivered -> ... -> closed (Close, emitting Closed once). A closed link may
+// be connected again.
 class ServerLink : public QObject {
     Q_OBJECT
 
 public:
     struct Timing {
-        // No reply within this long of the last send or of the last piece of
-        // a message under way closes the link.
+        // No reply within this long of the last send having gone out, or of
+        // the last piece of a message under way either way, closes the link.
         int replyTimeoutMs = 10000;
         int deliveryDelayMs = 100;
         int heartbeatMs = 30000;
@@ -61,10 +62,11 @@ public:
     // Stops the timers, closes the socket, hands out the messages that were
     // complete before the close, and emits Closed.
     void Close();
-    // Scrambles a copy of a complete frame from key position 0 and writes
-    // it; starts the reply time-out. With keepHeartbeat false the heartbeat
-    // stops. False (with a warning) when the link is not connected or the
-    // write failed.
+    // Scrambles a copy of a complete frame from key position 0 and hands it
+    // to the socket at once; the reply time-out starts anew once every byte
+    // sent has gone (Sent). With keepHeartbeat false the heartbeat stops.
+    // False (with a warning) when the link is not connected or the write
+    // failed.
     bool Send(const QByteArray& frame, bool keepHeartbeat);
     // Starts the heartbeat timer, when there is one.
     void StartHeartbeat();
@@ -80,6 +82,7 @@ public:
     void OnReplyTimeout();
     void OnReadyRead();
     void OnDeliveryDue();
+    void OnBytesWritten();
 
     QTcpSocket* Socket() const { return m_pSocket; }
     // Null when the link has no heartbeat.
@@ -91,6 +94,9 @@ signals:
     // One complete, unscrambled message body (its length header removed),
     // each message on its own.
     void MessageReceived(QByteArray* body);
+    // Every byte sent so far has gone out to the peer: the wait for the
+    // reply runs from now.
+    void Sent();
     // The link closed, or a connect failed.
     void Closed();
 
@@ -112,5 +118,7 @@ private:
     // Set from Connect until Close, so one closing of the link is reported
     // once however many socket signals announce it.
     bool m_bLinkOpen = false;
+    // Set while what was sent has not all gone out.
+    bool m_bSending = false;
     CloseReason m_closeReason = CloseReason::ByUs;
 };

@@ -11,8 +11,11 @@
 
 #include <QDataStream>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QIODevice>
+#include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -62,14 +65,18 @@ QByteArray SignedInElsewhere() {
     return ContestTestServer::LoginReply(0, 0, none).left(14);
 }
 
-QByteArray Granted() {
+ContestTestServer::Match GrantedMatch() {
     ContestTestServer::Match match;
     match.mapName = QStringLiteral("Field");
     match.mapMd5 = QStringLiteral("0123456789abcdef0123456789abcdef");
     match.start = QDateTime::currentDateTime().addSecs(-60);
     match.end = match.start.addSecs(3600);
     match.now = match.start.addSecs(60);
-    return ContestTestServer::MatchReply(match);
+    return match;
+}
+
+QByteArray Granted() {
+    return ContestTestServer::MatchReply(GrantedMatch());
 }
 
 QByteArray Refused(quint32 status) {
@@ -192,6 +199,9 @@ TEST_F(ContestClientTest, EveryScoreIsToldWhatItsOwnAnswerSaidWhateverComesInBet
         std::vector<std::string> told;
         size_t sent;
         int uploadsLeft;
+        // The score sent, and whether a new match is granted first.
+        qint32 score = 80;
+        bool newMatch = false;
     };
     const std::vector<Row> rows = {
         { "stored", { Answer({ ContestTestServer::ScoreReply(0) }) }, false, { "score:answered:0" }, 1, 0 },
@@ -216,6 +226,10 @@ TEST_F(ContestClientTest, EveryScoreIsToldWhatItsOwnAnswerSaidWhateverComesInBet
             { "score waits:timed out", "login needed:timed out", "login:answered:0", "score:timed out",
                 "login needed:timed out", "login:answered:0" },
             2, 1 },
+        // A later run's score: "already finished" is the refusal it says,
+        // whatever became of the earlier score.
+        { "a new score after two unanswered sends", { Answer({ ContestTestServer::ScoreReply(10) }) }, false,
+            { "score:answered:10" }, 1, 0, 90 },
         // An answer nothing asked for does not stop the wait for the score's.
         { "a match answer, then silence",
             { Answer({ Granted() }), Answer({ ContestTestServer::ScoreReply(0) }) }, false,
@@ -233,8 +247,13 @@ TEST_F(ContestClientTest, EveryScoreIsToldWhatItsOwnAnswerSaidWhateverComesInBet
             { "score:answered:0", "login needed:link lost", "login:answered:0" }, 1, 0 },
         { "a damaged answer", { Answer({ ContestTestServer::ScoreReply(0).left(16) }) }, false,
             { "login needed:damaged", "score:damaged", "login:answered:0" }, 1, 1 },
+        { "the same score after a damaged answer", { Answer({ ContestTestServer::ScoreReply(10) }) }, false,
+            { "score:answered:0" }, 1, 0 },
         { "an answer of no known command", { Answer({ UnknownCommand() }) }, false,
             { "login needed:damaged", "score:damaged", "login:answered:0" }, 1, 1 },
+        // What the last match left unanswered is not this match's.
+        { "the same score in a new match", { Answer({ ContestTestServer::ScoreReply(10) }) }, false,
+            { "score:answered:10" }, 1, 0, 80, true },
         { "the login given up", { kHangUp }, true,
             { "score waits:link lost", "login needed:link lost", "score:cancelled" }, 1, 1 },
     };
@@ -245,14 +264,20 @@ TEST_F(ContestClientTest, EveryScoreIsToldWhatItsOwnAnswerSaidWhateverComesInBet
             Client().LogIn(QStringLiteral("ann"), QStringLiteral("secret"));
             ASSERT_TRUE(QTest::qWaitFor([this] { return Client().SignedIn(); }, 5000));
         }
+        if (row.newMatch) {
+            m_server.SetMatch(GrantedMatch());
+            m_matchEnded = false;
+            Client().RequestMatch();
+            ASSERT_TRUE(QTest::qWaitFor([this] { return m_matchEnded; }, 5000));
+        }
         m_told.clear();
         m_scoreEnded = false;
         m_giveUp = row.giveUp;
         m_config->m_nUploadsLeft = 1;
         const size_t before = m_server.RequestsOf(QStringLiteral("Score")).size();
-        ASSERT_TRUE(Client().SubmitScore(QString(), 80, 5000));
+        ASSERT_TRUE(Client().SubmitScore(QString(), row.score, 5000));
         // One score at a time.
-        EXPECT_FALSE(Client().SubmitScore(QString(), 80, 5000));
+        EXPECT_FALSE(Client().SubmitScore(QString(), row.score, 5000));
         ASSERT_NO_FATAL_FAILURE(Play(QStringLiteral("Score"), before, row.server, m_scoreEnded));
         EXPECT_EQ(m_told, row.told);
         EXPECT_EQ(m_server.RequestsOf(QStringLiteral("Score")).size() - before, row.sent);
@@ -341,6 +366,39 @@ TEST_F(ContestClientTest, WithAMatchAndAScoreWaitingTheTimeOutComesAtTheEarlierO
     // The match's silence closed the link, before the score's time was up.
     EXPECT_FALSE(scoreTimeUp);
     EXPECT_EQ(m_told, (std::vector<std::string> { "score waits:timed out", "login needed:timed out" }));
+}
+
+TEST_F(ContestClientTest, TheServerHasTheWholeReplyTimeFromWhenTheRequestHasGone) {
+    m_answerLogins = false;
+    m_server.SetSilent(QStringLiteral("Match"), true);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 goneAt = -1;
+    qint64 closedAt = -1;
+    QTcpSocket* socket = m_config->m_pSocket;
+    QObject::connect(socket, &QTcpSocket::bytesWritten, [&] {
+        if (socket->bytesToWrite() == 0)
+            goneAt = clock.nsecsElapsed();
+    });
+    QObject::connect(m_config.get(), &CConfig::signal_Disconnect, [&] {
+        if (closedAt < 0)
+            closedAt = clock.nsecsElapsed();
+    });
+    // Asked a tenth of a second past a half second of the clock that timers
+    // go by: a timer allowed to round its end to a half second (a twentieth
+    // of its time either way) would end the wait early.
+    const auto phase = [] { return QDeadlineTimer::current().deadline() % 500; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return phase() >= 80 && phase() < 180; }, 2000));
+    Client().RequestMatch();
+    // The window is busy for a while after asking, its event loop held up
+    // (a long frame): the request has to go all the same.
+    QThread::msleep(kReplyTimeoutMs / 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedAt >= 0; }, 5000));
+    ASSERT_GE(goneAt, 0);
+    // The link's own time-out starts a moment before the bytes are seen to
+    // have gone: a millisecond is allowed for that.
+    EXPECT_GE((closedAt - goneAt) / 1000000, kReplyTimeoutMs - 1);
+    EXPECT_EQ(m_told, (std::vector<std::string> { "login needed:timed out" }));
 }
 
 TEST_F(ContestClientTest, EachEndingOfALoginSaysWhatItWas) {
