@@ -242,19 +242,21 @@ void CLoginDlg::slot_Timer() {
     CConfig& config = m_config;
     config.m_strUser = m_pUserEdit->text().trimmed();
     m_pUserEdit->setText(config.m_strUser);
+    // Nothing connects without a name and a password: the status line stops
+    // saying so before the box asks for them.
     if (config.m_strUser.isEmpty()) {
+        SetStatusText(QString());
         config.ShowTips("CLoginDlg", "login", "user");
         SetInputsEnabled(true);
         m_pUserEdit->setFocus();
-        SetStatusText(QString());
         return;
     }
     config.m_strPassword = m_pPasswordEdit->text();
     if (config.m_strPassword.isEmpty()) {
+        SetStatusText(QString());
         config.ShowTips("CLoginDlg", "login", "password");
         SetInputsEnabled(true);
         m_pPasswordEdit->setFocus();
-        SetStatusText(QString());
         return;
     }
     if (!config.IsInternetReachable()) {

@@ -197,7 +197,24 @@ void CScoreDlg::slot_Upload() {
         // The match's upload went meanwhile.
         SetWaiting(false);
         m_pStatusLabel->setText(f_DoneTips());
+        SetDefaultButton();
     }
+}
+
+CScoreDlg::AtStake CScoreDlg::ScoreAtStake() const {
+    if (!m_pUploadButton || (!m_bUploadPending && !m_pUploadButton->isEnabled()))
+        return AtStake::Nothing;
+    const ContestClient* contest = m_config.Contest();
+    const bool sent = m_bUploadPending && contest && contest->PendingScoreWasSent();
+    return m_bMaybeStored || sent ? AtStake::MaybeStored : AtStake::Unsent;
+}
+
+void CScoreDlg::SetDefaultButton() {
+    // Return presses the button that still does something: the upload while
+    // it is offered, else OK.
+    QPushButton* button = m_pUploadButton && m_pUploadButton->isEnabled() ? m_pUploadButton : m_pButtonOK;
+    if (button)
+        button->setDefault(true);
 }
 
 QString CScoreDlg::EndingText(ContestEnding ending) const {
@@ -212,6 +229,8 @@ QString CScoreDlg::EndingText(ContestEnding ending) const {
         return config.GetText("CScoreDlg", "f_Ending", "sElsewhere");
     case ContestEnding::Cancelled:
         return config.GetText("CScoreDlg", "f_Ending", "sCancelled");
+    case ContestEnding::Damaged:
+        return config.GetText("CScoreDlg", "f_Ending", "sDamaged");
     default:
         return config.GetText("CScoreDlg", "f_Ending", "sLinkLost");
     }
@@ -238,6 +257,11 @@ void CScoreDlg::slot_ScoreEnded(ContestEnding ending, quint32 status) {
     CConfig& config = m_config;
     SetWaiting(false);
     m_bRetry = false;
+    // A score that went out, now or on an earlier try, and got no answer
+    // that could be read may have been stored all the same.
+    const ContestClient* contest = config.Contest();
+    const bool mayBeStored = m_bMaybeStored || !contest || contest->LastScoreWasSent();
+    m_bMaybeStored = false;
     // What is told stays written under the table; the box says it too.
     QString told;
     switch (ending) {
@@ -249,23 +273,24 @@ void CScoreDlg::slot_ScoreEnded(ContestEnding ending, quint32 status) {
             m_bRetry = ScoreStatusAllowsRetry(status);
         }
         break;
-    case ContestEnding::Damaged:
-        told = config.GetText("CConfig", "f_ConnectTips", "sConnect");
-        m_bRetry = true;
+    case ContestEnding::Cancelled:
+        // The login was given up and the program closes with it: no second
+        // try is left to advise.
+        told = config.GetText("CScoreDlg", "f_Upload", mayBeStored ? "sMaybeLost" : "sLost")
+                   .arg(EndingText(ending));
         break;
-    default: {
-        // No verdict came: the score may be submitted again. One that went
-        // out may have been stored all the same; a second try tells.
-        const ContestClient* contest = config.Contest();
-        const bool sent = !contest || contest->LastScoreWasSent();
-        told = config.GetText("CScoreDlg", "f_Upload", sent ? "sMaybeSent" : "sNotSent")
+    default:
+        // No verdict came: the score may be submitted again; a second try
+        // tells whether the first was stored.
+        told = config.GetText("CScoreDlg", "f_Upload", mayBeStored ? "sMaybeSent" : "sNotSent")
                    .arg(EndingText(ending));
         m_bRetry = true;
+        m_bMaybeStored = mayBeStored;
         break;
-    }
     }
     m_pStatusLabel->setText(told);
     f_Retry();
+    SetDefaultButton();
     // A score the server took is a note; any other ending a failure.
     if (ending == ContestEnding::Answered && status == 0)
         config.f_TipsDlg(told);

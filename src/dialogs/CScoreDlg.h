@@ -22,8 +22,10 @@ class QVBoxLayout;
 // MD5, through the contest client (CConfig::Contest), and shows what became
 // of it: the server's verdict, which stays written under the table, or why
 // no verdict came. A verdict that may change on a second try, or none at
-// all, offers the button again. A score that went out and got no answer
-// may have been stored: the dialog says so, and a second try tells.
+// all, offers the button again, as the button Return presses; once no try
+// is left, OK is that button. A score that went out and got no answer (or
+// one that could not be read) may have been stored: the dialog says so, and
+// a second try tells.
 //
 // Under the table, lines that tell what the scores alone do not (why the
 // run stopped at once, a robot whose program was dropped), and an OK button
@@ -35,6 +37,13 @@ class CScoreDlg : public QDialog {
     Q_OBJECT
 
 public:
+    // What a login given up would cost this dialog's score.
+    enum class AtStake {
+        Nothing, // no score left to submit
+        Unsent, // a score the server has not stored: it would be lost
+        MaybeStored, // a score sent without an answer: it may be lost
+    };
+
     // The link, settings and texts are config's, which outlives the dialog.
     explicit CScoreDlg(CConfig& config, QWidget* parent = nullptr);
 
@@ -57,6 +66,9 @@ public:
     QString f_DoneTips() const;
     // Whether a submitted score waits for its answer.
     bool UploadPending() const { return m_bUploadPending; }
+    // Whether its score may still be submitted, and whether an earlier
+    // send of it may have been stored.
+    AtStake ScoreAtStake() const;
     // Closes the dialog, unless a submitted score waits for its answer.
     void reject() override;
 
@@ -86,6 +98,7 @@ private:
     // Why a score got no verdict, in a sentence.
     QString EndingText(ContestEnding ending) const;
     void SetWaiting(bool waiting);
+    void SetDefaultButton();
 
     CConfig& m_config;
     QString m_sUpload;
@@ -102,5 +115,7 @@ private:
     std::vector<int> m_vecTicks;
     bool m_bRetry = false;
     bool m_bUploadPending = false;
+    // The last send got no answer that could be read.
+    bool m_bMaybeStored = false;
     QString m_sPlaygroundPath;
 };

@@ -163,9 +163,10 @@ public:
     // Asked before a save replaces the file at path, which the save dialog
     // did not ask about: true, replace it.
     bool f_AskForReplace(const QString& path);
-    // Asked, in front of `over`, before a login given up loses the score
-    // that waits for it; true: give the login up all the same.
-    bool f_AskForGivingUpScore(QWidget* over);
+    // Asked, in front of `over`, before a login given up loses a score that
+    // could still be submitted (one that may have been stored already only
+    // may be lost); true: give the login up all the same.
+    bool f_AskForGivingUpScore(QWidget* over, bool mayBeStored);
     QString f_OpenFileMessage() const;
     QString f_3DFileMessage() const;
     // A refused result bundle: the file, and why when more is known than

@@ -9,6 +9,7 @@
 #include "apps/CRobApp.h"
 #include "apps/MotionModel.h"
 #include "dialogs/CLoadDlg.h"
+#include "dialogs/CScoreDlg.h"
 #include "elements/CModel.h"
 #include "foundation/CConfig.h"
 #include "foundation/ContestClient.h"
@@ -38,6 +39,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace Ui {
@@ -701,8 +703,19 @@ void CMainDlg::slot_Color() {
 }
 
 bool CMainDlg::MayGiveUpLogin() {
+    // The program closes with the login, and a score that could still be
+    // submitted with it: a score waiting for the login, or one that its
+    // dialog still offers, first or again.
+    CScoreDlg::AtStake stake = CScoreDlg::AtStake::Nothing;
+    for (const CScoreDlg* score : findChildren<CScoreDlg*>(Qt::FindDirectChildrenOnly)) {
+        if (score->isVisible())
+            stake = std::max(stake, score->ScoreAtStake());
+    }
     const ContestClient* contest = m_config.Contest();
-    if (contest && contest->ScorePending() && !f_AskForGivingUpScore(m_pOpenLogin))
+    if (stake == CScoreDlg::AtStake::Nothing && contest && contest->ScorePending())
+        stake = contest->PendingScoreWasSent() ? CScoreDlg::AtStake::MaybeStored : CScoreDlg::AtStake::Unsent;
+    if (stake != CScoreDlg::AtStake::Nothing
+        && !f_AskForGivingUpScore(m_pOpenLogin, stake == CScoreDlg::AtStake::MaybeStored))
         return false;
     return SettleUnsavedWork();
 }

@@ -378,10 +378,12 @@ bool CMainDlg::f_AskForReplace(const QString& path) {
     return box.clickedButton() == replace;
 }
 
-bool CMainDlg::f_AskForGivingUpScore(QWidget* over) {
+bool CMainDlg::f_AskForGivingUpScore(QWidget* over, bool mayBeStored) {
     const TiXmlElement* group = m_config.FindTextNode(kClass, "f_AskForGivingUpScore");
-    QMessageBox box(QMessageBox::Warning, Text(group, "sTitle"), Text(group, "s"), QMessageBox::NoButton,
-        over ? over : this);
+    // A score that went out unanswered may be stored already: then it only
+    // may be lost.
+    QMessageBox box(QMessageBox::Warning, Text(group, "sTitle"), Text(group, mayBeStored ? "sMaybe" : "s"),
+        QMessageBox::NoButton, over ? over : this);
     QPushButton* giveUp
         = dialogs::AddKeyedButton(box, Text(group, "sOK"), QLatin1Char('G'), QMessageBox::DestructiveRole);
     QPushButton* stay

@@ -184,7 +184,10 @@ TEST_F(ContestDialogsTest, LoginTakesTheLinkAndTheStoredAccount) {
 TEST_F(ContestDialogsTest, LoginRefusalsCloseTheLinkAndSayWhy) {
     CLoginDlg login(config(), false);
     login.show();
-    // A user name of blanks is no user name; nothing is sent.
+    // A user name of blanks is no user name, and no password none; nothing
+    // is sent, and the status line does not say that something connects.
+    QStringList statusAtBox;
+    m_watcher.SetBoxLook([&](QMessageBox*) { statusAtBox.append(login.StatusLabel()->text()); });
     login.UserEdit()->setText(QStringLiteral("   "));
     login.PasswordEdit()->setText(QStringLiteral(" secret "));
     login.ButtonOK()->click();
@@ -192,10 +195,17 @@ TEST_F(ContestDialogsTest, LoginRefusalsCloseTheLinkAndSayWhy) {
     EXPECT_EQ(m_watcher.Messages()[0], QStringLiteral("Please enter your user name."));
     EXPECT_EQ(login.UserEdit()->text(), QString());
     EXPECT_TRUE(login.ButtonOK()->isEnabled());
+    login.UserEdit()->setText(QStringLiteral("ann"));
+    login.PasswordEdit()->clear();
+    login.ButtonOK()->click();
+    ASSERT_TRUE(m_watcher.WaitForMessages(2));
+    EXPECT_EQ(m_watcher.Messages()[1], QStringLiteral("Please enter your password."));
+    EXPECT_EQ(statusAtBox, QStringList(2, QString()));
+    m_watcher.SetBoxLook({});
     EXPECT_EQ(m_server.Connections(), 0);
+    login.PasswordEdit()->setText(QStringLiteral(" secret "));
 
     // Each refusal: the link closes, the box or the text says why, OK again.
-    login.UserEdit()->setText(QStringLiteral("ann"));
     const std::pair<quint32, const char*> refusals[] = {
         { 1, "Server error" },
         { 2, "Server database error" },
@@ -376,6 +386,12 @@ TEST_F(ContestDialogsTest, EveryScoreVerdictIsToldInTheWindowsLanguageAndStaysWr
             ASSERT_TRUE(m_watcher.WaitForMessages(boxes + 1));
             EXPECT_EQ(m_watcher.Messages().back(), text);
             EXPECT_EQ(dialog.UploadButton()->isEnabled(), verdict.retry);
+            // A refusal warns; Return presses what is still offered, the
+            // second try or else OK.
+            EXPECT_EQ(m_watcher.Icons().back(),
+                verdict.status == 0 ? QMessageBox::Information : QMessageBox::Warning);
+            EXPECT_EQ(dialog.UploadButton()->isDefault(), verdict.retry);
+            EXPECT_EQ(dialog.ButtonOK()->isDefault(), !verdict.retry);
             if (verdict.retry) {
                 EXPECT_EQ(dialog.UploadButton()->text(), c.GetText("CScoreDlg", "f_Retry", "s"));
             }
@@ -498,14 +514,18 @@ TEST_F(ContestDialogsTest, ALostLinkDuringTheUploadLogsInAgainAndSends) {
     logins = 0;
     dialog.UploadButton()->click();
     ASSERT_TRUE(m_watcher.WaitForMessages(2));
-    EXPECT_EQ(m_watcher.Messages()[1], QStringLiteral("Connection failed"));
+    EXPECT_EQ(m_watcher.Messages()[1],
+        QStringLiteral(
+            "The contest server's answer could not be read. The score may not have arrived; submit it "
+            "again to make sure."));
     EXPECT_EQ(warnings.count(), 1);
     EXPECT_EQ(m_disconnects, disconnects + 1);
     EXPECT_TRUE(dialog.UploadButton()->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return c.Contest()->SignedIn(); }, 5000));
 
-    // The login given up while the score waits: the dialog says the score
-    // may not have arrived, offers it again, and may be closed.
+    // The login given up while the score waits: the program closes with
+    // it, so the dialog offers no second try; it says the score may have
+    // arrived or is lost with the login, and may be closed.
     m_server.SetSilent(QStringLiteral("Score"), true);
     m_watcher.SetHandler([&](QWidget* modal) {
         if (auto* login = qobject_cast<CLoginDlg*>(modal))
@@ -515,12 +535,13 @@ TEST_F(ContestDialogsTest, ALostLinkDuringTheUploadLogsInAgainAndSends) {
     ASSERT_TRUE(m_server.WaitForRequests(QStringLiteral("Score"), 4));
     m_server.Drop();
     ASSERT_TRUE(m_watcher.WaitForMessages(3));
-    const QString notSent = QStringLiteral(
-        "The login was given up. The score may not have arrived; submit it again to make sure.");
-    EXPECT_EQ(m_watcher.Messages()[2], notSent);
-    EXPECT_EQ(dialog.StatusLabel()->text(), notSent);
+    const QString lost = QStringLiteral(
+        "The login was given up. The score may have arrived; if not, it is lost with the login.");
+    EXPECT_EQ(m_watcher.Messages()[2], lost);
+    EXPECT_EQ(dialog.StatusLabel()->text(), lost);
     EXPECT_EQ(m_givenUp, 1);
-    EXPECT_TRUE(dialog.UploadButton()->isEnabled());
+    EXPECT_FALSE(dialog.UploadButton()->isEnabled());
+    EXPECT_TRUE(dialog.ButtonOK()->isDefault());
     EXPECT_EQ(c.m_nUploadsLeft, 1);
     dialog.reject();
     EXPECT_FALSE(dialog.isVisible());

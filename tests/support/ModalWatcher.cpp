@@ -30,6 +30,7 @@ QString WithoutAccessKey(const QString& text) {
 } // namespace
 
 const QString ModalWatcher::kReturnKey = QStringLiteral("\n");
+const QString ModalWatcher::kEscapeKey = QStringLiteral("\x1b");
 
 ModalWatcher::ModalWatcher(Handler handler)
     : m_handler(std::move(handler)) {
@@ -66,17 +67,20 @@ void ModalWatcher::Look() {
         m_messages.append(box->text());
         m_icons.push_back(box->icon());
         m_titles.append(box->windowTitle());
+        if (m_boxLook)
+            m_boxLook(box);
         const QList<QAbstractButton*> buttons = box->buttons();
         QAbstractButton* answer = buttons.isEmpty() ? nullptr : buttons.first();
         if (!m_boxAnswers.isEmpty()) {
             const QString wanted = m_boxAnswers.takeFirst();
-            if (wanted == kReturnKey) {
+            if (wanted == kReturnKey || wanted == kEscapeKey) {
                 // Where the box put the focus, as the keyboard would.
+                const Qt::Key key = wanted == kReturnKey ? Qt::Key_Return : Qt::Key_Escape;
                 QMetaObject::invokeMethod(
                     box,
-                    [box] {
+                    [box, key] {
                         QWidget* focus = box->focusWidget();
-                        QTest::keyClick(focus ? focus : box, Qt::Key_Return);
+                        QTest::keyClick(focus ? focus : box, key);
                     },
                     Qt::QueuedConnection);
                 return;

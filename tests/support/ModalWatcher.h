@@ -43,13 +43,18 @@ public:
     ModalWatcher& operator=(const ModalWatcher&) = delete;
 
     void SetHandler(Handler handler) { m_handler = std::move(handler); }
+    // Runs on each message box as it is seen, before it is answered: what
+    // the windows behind it show meanwhile.
+    void SetBoxLook(std::function<void(QMessageBox*)> look) { m_boxLook = std::move(look); }
     // The next message boxes are answered, one each in turn, with the
     // button whose text starts with these texts (read without its access
     // key's "&"); a box past them, or one
     // without such a button, with its first button. kReturnKey answers a
-    // box with the Return key, as a student who reads no further would.
+    // box with the Return key, as a student who reads no further would,
+    // kEscapeKey with Esc, as one who means "no".
     void AnswerBoxesWith(const QStringList& buttons) { m_boxAnswers = buttons; }
     static const QString kReturnKey;
+    static const QString kEscapeKey;
 
     // The texts of the message boxes answered so far, oldest first.
     const QStringList& Messages() const { return m_messages; }
@@ -74,6 +79,7 @@ private:
 
     QTimer m_timer;
     Handler m_handler;
+    std::function<void(QMessageBox*)> m_boxLook;
     QStringList m_messages;
     std::vector<QMessageBox::Icon> m_icons;
     QStringList m_titles;

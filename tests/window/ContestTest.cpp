@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -335,12 +336,22 @@ TEST_F(ContestTest, AWholeMatchFromLoginToSubmittedScore) {
         ASSERT_NE(score.UploadButton(), nullptr);
         EXPECT_EQ(score.UploadButton()->text(), QStringLiteral("Submit \"rover\"'s score"));
         EXPECT_EQ(config.m_nUploadsLeft, 1);
+        const auto edge = [](QPushButton* button) {
+            return button->grab().toImage().pixelColor(0, button->height() / 2);
+        };
+        const QColor accent(0x00, 0x77, 0xc2);
         score.UploadButton()->click();
+        // A greyed button is not drawn as the one Return presses.
+        EXPECT_NE(edge(score.UploadButton()), accent);
         ASSERT_TRUE(m_watcher.WaitForMessages(6));
         EXPECT_EQ(m_watcher.Messages()[5], QStringLiteral("The score has been submitted."));
         EXPECT_FALSE(score.UploadButton()->isEnabled());
         EXPECT_TRUE(score.GetTable()->isEnabled());
         EXPECT_EQ(config.m_nUploadsLeft, 0);
+        // Nothing is left to submit: Return presses OK, which shows it.
+        EXPECT_TRUE(score.ButtonOK()->isDefault());
+        EXPECT_EQ(edge(score.ButtonOK()), accent);
+        EXPECT_NE(edge(score.UploadButton()), accent);
     }
     const auto scores = m_server.RequestsOf(QStringLiteral("Score"));
     ASSERT_EQ(scores.size(), 1u);
@@ -588,8 +599,17 @@ TEST_F(ContestTest, ReturnInTheLoginTriesAgainAfterEveryKindOfFailure) {
         if (fails && failures[pressed].box)
             boxes.append(QString::fromUtf8(failures[pressed].box));
         ++pressed;
+        // Space where the focus was left after a failure, and Return with
+        // the focus on Cancel (as Tab puts it there), try again as well.
         QWidget* focus = login->focusWidget();
-        QTest::keyClick(focus ? focus : login, Qt::Key_Return);
+        if (pressed == 2) {
+            QTest::keyClick(focus ? focus : login, Qt::Key_Space);
+        } else if (pressed == 3) {
+            login->ButtonNo()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(login->ButtonNo(), Qt::Key_Return);
+        } else {
+            QTest::keyClick(focus ? focus : login, Qt::Key_Return);
+        }
     });
     PickMatchAction();
     EXPECT_TRUE(WaitForMatch());
@@ -604,7 +624,7 @@ TEST_F(ContestTest, ReturnInTheLoginTriesAgainAfterEveryKindOfFailure) {
     EXPECT_FALSE(testsupport::TakeQuitRequest());
 }
 
-TEST_F(ContestTest, GivingUpALoginThatAScoreWaitsForIsAskedAndReturnKeepsTheLogin) {
+TEST_F(ContestTest, GivingUpALoginWhileAScoreCanGoIsAskedAndEscOrReturnKeepsTheLogin) {
     ASSERT_NO_FATAL_FAILURE(LogInAndStartMatch());
     CConfig& config = CConfig::Instance();
     g_programDir->write("playground/match.pla", kPlayground);
@@ -617,42 +637,95 @@ TEST_F(ContestTest, GivingUpALoginThatAScoreWaitsForIsAskedAndReturnKeepsTheLogi
     score.show();
     ASSERT_NE(score.UploadButton(), nullptr);
 
-    // The link goes while the score waits. In the login that comes back,
-    // Esc asks first; Return in the question keeps the login, and Return in
-    // the login logs in and sends the score.
-    m_watcher.AnswerBoxesWith({ ModalWatcher::kReturnKey });
-    int escapes = 0;
+    // In each login that comes back, Esc asks first; Esc in the question,
+    // then Return, keep the login, and Return in the login logs in.
+    m_watcher.AnswerBoxesWith({ ModalWatcher::kEscapeKey, ModalWatcher::kReturnKey });
+    int logins = 0;
     int returns = 0;
+    QPointer<CLoginDlg> escaped;
     m_watcher.SetHandler([&](QWidget* modal) {
         auto* login = qobject_cast<CLoginDlg*>(modal);
         if (!login || !login->ButtonOK()->isEnabled())
             return;
-        if (escapes == 0) {
-            ++escapes;
+        if (login != escaped) {
+            escaped = login;
+            ++logins;
             QMetaObject::invokeMethod(
                 login, [login] { QTest::keyClick(login, Qt::Key_Escape); }, Qt::QueuedConnection);
-        } else if (returns == 0 && m_watcher.Messages().size() == 1) {
+        } else if (returns < logins && m_watcher.Messages().size() == logins) {
             ++returns;
-            m_server.SetSilent(QStringLiteral("Score"), false);
             QWidget* focus = login->focusWidget();
             QTest::keyClick(focus ? focus : login, Qt::Key_Return);
         }
     });
+    // The link goes while the score is offered, not yet submitted.
+    m_server.Drop();
+    ASSERT_TRUE(testsupport::Await([&] { return returns == 1 && config.Contest()->SignedIn(); }, kRelogInMs));
+    // Then while the score, submitted, waits for its answer.
     m_server.SetSilent(QStringLiteral("Score"), true);
     score.UploadButton()->click();
     ASSERT_TRUE(m_server.WaitForRequests(QStringLiteral("Score"), 1));
+    m_server.SetSilent(QStringLiteral("Score"), false);
     m_server.Drop();
-    ASSERT_TRUE(m_watcher.WaitForMessages(2, kRelogInMs));
+    ASSERT_TRUE(m_watcher.WaitForMessages(3, kRelogInMs));
     m_watcher.SetHandler({});
     EXPECT_EQ(m_watcher.Messages(),
         (QStringList { QStringLiteral("A score is waiting to be submitted once you have logged in. Giving up "
                                       "the login closes Morvane, and the score will be lost. Give up the "
                                       "login?"),
+            QStringLiteral("A score is waiting to be submitted once you have logged in; it was sent before, "
+                           "but no answer came. Giving up the login closes Morvane, and the score may be "
+                           "lost. Give up the login?"),
             QStringLiteral("The score has been submitted.") }));
+    EXPECT_EQ(logins, 2);
     EXPECT_TRUE(m_window->isVisible());
     EXPECT_EQ(m_server.RequestsOf(QStringLiteral("Score")).size(), 2u);
-    EXPECT_EQ(m_server.Connections(), 2);
+    EXPECT_EQ(m_server.Connections(), 3);
     EXPECT_FALSE(testsupport::TakeQuitRequest());
+}
+
+TEST_F(ContestTest, AScoreThatMayNotHaveArrivedIsAskedAboutUntilItsLoginIsGivenUp) {
+    ASSERT_NO_FATAL_FAILURE(LogInAndStartMatch());
+    CConfig& config = CConfig::Instance();
+    g_programDir->write("playground/match.pla", kPlayground);
+    CScoreDlg score(config, m_window.get());
+    std::vector<int> scoreDigits;
+    std::vector<int> stepDigits;
+    config.EncodeScore(scoreDigits, 100);
+    config.EncodeTicks(stepDigits, 157);
+    score.f_SetScore(scoreDigits, stepDigits, "playground/match.pla", "robot/rover.rob", true);
+    score.show();
+    ASSERT_NE(score.UploadButton(), nullptr);
+
+    // The server stores the score and never answers, neither the send nor
+    // the one after the login. Told that the score may not have arrived,
+    // the student leaves the login that comes with Esc: the question comes
+    // all the same, and "Give up" closes Morvane.
+    m_server.StoreScoresAndLoseAnswers(ContestTestServer::LostAnswer::Silent, 2);
+    m_watcher.AnswerBoxesWith({ ModalWatcher::kReturnKey, QStringLiteral("Give up") });
+    QPointer<CLoginDlg> answered;
+    m_watcher.SetHandler([&](QWidget* modal) {
+        auto* login = qobject_cast<CLoginDlg*>(modal);
+        if (!login || !login->ButtonOK()->isEnabled() || login == answered)
+            return;
+        answered = login;
+        if (m_watcher.Messages().isEmpty())
+            ModalWatcher::Post(login->ButtonOK());
+        else
+            QMetaObject::invokeMethod(
+                login, [login] { QTest::keyClick(login, Qt::Key_Escape); }, Qt::QueuedConnection);
+    });
+    score.UploadButton()->click();
+    EXPECT_TRUE(testsupport::Await([this] { return !m_window->isVisible(); }, 2 * kRelogInMs));
+    EXPECT_EQ(m_watcher.Messages(),
+        (QStringList {
+            QStringLiteral("The contest server did not answer within 1.5 s. The score may not have "
+                           "arrived; submit it again to make sure."),
+            QStringLiteral("A score is waiting to be submitted once you have logged in; it was sent before, "
+                           "but no answer came. Giving up the login closes Morvane, and the score may be "
+                           "lost. Give up the login?") }));
+    EXPECT_EQ(m_server.RequestsOf(QStringLiteral("Score")).size(), 2u);
+    EXPECT_TRUE(testsupport::TakeQuitRequest());
 }
 
 TEST_F(ContestTest, ADamagedScoreAnswerIsToldBeforeTheLoginComesBack) {
@@ -676,7 +749,9 @@ TEST_F(ContestTest, ADamagedScoreAnswerIsToldBeforeTheLoginComesBack) {
     ASSERT_TRUE(testsupport::Await(
         [&] { return m_loginsAnswered == 1 && config.Contest()->SignedIn(); }, kRelogInMs));
     EXPECT_EQ(boxesAtLogin, 1);
-    EXPECT_EQ(m_watcher.Messages(), QStringList { QStringLiteral("Connection failed") });
+    EXPECT_EQ(m_watcher.Messages(),
+        QStringList { QStringLiteral("The contest server's answer could not be read. The score may not have "
+                                     "arrived; submit it again to make sure.") });
     EXPECT_TRUE(score.UploadButton()->isEnabled());
     EXPECT_TRUE(m_window->isVisible());
 }

@@ -1639,13 +1639,16 @@ TEST_F(MatchPage, AMatchRunsOnItsOwnPlaygroundAndOffersItsScore) {
     ASSERT_TRUE(RunToTheEnd());
     EXPECT_TRUE(m_uploadOffered);
 
-    // The link lost while the score is shown: its login, given up, closes
-    // the program without a question.
+    // The link lost while the score is shown: its login, given up, asks
+    // first (the score would be lost with it), then closes the program.
     m_giveUpLogin = true;
     m_lastScore = nullptr;
+    m_watcher.AnswerBoxesWith({ QStringLiteral("Give up") });
     PressStart();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !W().isVisible(); }, 60000));
-    EXPECT_EQ(m_watcher.Messages().size(), 1);
+    ASSERT_EQ(m_watcher.Messages().size(), 2);
+    EXPECT_TRUE(
+        m_watcher.Messages()[1].endsWith(QStringLiteral("the score will be lost. Give up the login?")));
 }
 
 TEST_F(MatchPage, ALoginThatComesBackDuringARunStaysInFrontAndSendsOnce) {
