@@ -238,6 +238,14 @@ void CClient::slot_GetMsg() {
     }
     if (m_nAlive == 0)
         return;
+    // Not in the middle of the bytes above: a peer that has gone makes the
+    // socket say so from within the flush, and end this receiver's message.
+    if (m_bReceiptPending) {
+        m_pSocket->flush();
+        if (m_nAlive == 0)
+            return;
+        m_bReceiptPending = m_pSocket->bytesToWrite() > 0;
+    }
     if (tookAny)
         m_sinceRead.start();
     // Silence is timed from the last byte of a message under way; between
@@ -276,7 +284,9 @@ bool CClient::UpdateUnderWay() {
     else
         m_pProgressTimer->stop();
     const bool underWay = m_nAlive != 0 && (progressing || m_bReceiptPending);
-    return std::exchange(m_bUnderWay, underWay) != underWay;
+    const bool wasUnderWay = std::exchange(m_bUnderWay, underWay);
+    const bool carrying = CarriesBundle();
+    return wasUnderWay != underWay || std::exchange(m_bCarrying, carrying) != carrying;
 }
 
 bool CClient::TakeWaiting() {
@@ -388,11 +398,11 @@ void CClient::FinishFile() {
             QByteArray receipt = UploadReceipt(m_sName);
             XorWithLinkKey(receipt);
             m_pSocket->write(receipt);
-            // Handed to the system at once: a connection closed to make room
-            // would drop what still waits here, and the student would be
-            // asked to submit again. Until then the link is under way.
-            m_pSocket->flush();
-            m_bReceiptPending = m_pSocket->bytesToWrite() > 0;
+            // Handed to the system once the read is done (slot_GetMsg): a
+            // connection closed to make room would drop what still waits
+            // here, and the student would be asked to submit again. Until
+            // then the link is under way.
+            m_bReceiptPending = true;
         }
     }
     DiscardFile();
@@ -497,6 +507,7 @@ void CClient::slot_Disconnect() {
     // A bundle cut off by the peer leaves nothing behind.
     ResetMessage();
     m_bUnderWay = false;
+    m_bCarrying = false;
     m_bReceiptPending = false;
     emit signal_Gone();
 }
@@ -507,6 +518,7 @@ void CClient::GiveWay() {
     m_nAlive = 0;
     m_bEndLogged = true;
     m_bUnderWay = false;
+    m_bCarrying = false;
     m_pTimer->stop();
     ResetMessage();
     // At once, so its descriptor is free for the connection taking its place.

@@ -92,6 +92,10 @@ public:
     // yet taken to send. A link under way gives way to a newcomer only when
     // its address holds more than its share of the places.
     bool UnderWay() const { return m_bUnderWay; }
+    // Whether the link is under way with a bundle: its data has begun to
+    // come and keeps coming, or its receipt waits. A student is being
+    // served on it.
+    bool CarriesBundle() const { return m_bUnderWay && (m_bReceiptPending || m_uploadBytes > 0); }
     // Takes in what has come and not yet been read; whether anything had.
     // Bytes that wait to be read make no link idle: they may be a student's
     // bundle.
@@ -119,7 +123,7 @@ private:
     // Whether the upload under way makes progress, and then for how long
     // at least it does if nothing more comes (ms).
     bool Progressing(qint64& forMs) const;
-    // Works out UnderWay anew; whether it changed.
+    // Works out UnderWay anew; whether it or CarriesBundle changed.
     bool UpdateUnderWay();
     // A line of the connection's own, left to the window's count when the
     // connection came while the server was full.
@@ -166,6 +170,8 @@ private:
     // Fires when the upload under way would stop making progress.
     QTimer* m_pProgressTimer = nullptr;
     bool m_bUnderWay = false;
+    // CarriesBundle as last said.
+    bool m_bCarrying = false;
     bool m_bReceiptPending = false;
     // Runs from the connection's start and from every read.
     QElapsedTimer m_sinceRead;

@@ -32,13 +32,13 @@ int ConnectionPlaces::Ranking::Top() const {
     return m_top;
 }
 
-void ConnectionPlaces::Add(CClient* link, const QString& address, bool underWay) {
+void ConnectionPlaces::Add(CClient* link, const QString& address, bool underWay, bool carrying) {
     Address& entry = m_addresses[address];
     if (entry.text.isNull())
         entry.text = address;
     Link& added = m_links[link];
     added.address = &entry;
-    Put(link, added, underWay);
+    Put(link, added, underWay, carrying);
 }
 
 void ConnectionPlaces::Remove(CClient* link) {
@@ -48,18 +48,19 @@ void ConnectionPlaces::Remove(CClient* link) {
     Address* address = found->second.address;
     Take(found->second);
     m_links.erase(found);
-    if (address->Held() == 0) {
+    if (address->Places() == 0) {
         const QString text = address->text;
         m_addresses.erase(text);
     }
 }
 
-void ConnectionPlaces::Refile(CClient* link, bool underWay) {
+void ConnectionPlaces::Refile(CClient* link, bool underWay, bool carrying) {
+    carrying = carrying && underWay;
     const auto found = m_links.find(link);
     if (found == m_links.end())
         return;
     Link& entry = found->second;
-    if (entry.underWay && underWay)
+    if (entry.underWay && underWay && entry.carrying == carrying)
         return;
     if (!entry.underWay && !underWay) {
         Links& idle = entry.address->idle;
@@ -67,23 +68,26 @@ void ConnectionPlaces::Refile(CClient* link, bool underWay) {
         return;
     }
     Take(entry);
-    Put(link, entry, underWay);
+    Put(link, entry, underWay, carrying);
 }
 
 void ConnectionPlaces::Take(Link& link) {
     Address& address = *link.address;
     const int heldBefore = address.Held();
     (link.underWay ? address.underWay : address.idle).erase(link.at);
+    address.carrying -= link.carrying ? 1 : 0;
     m_byHeld.Move(&address, address.byHeld, heldBefore, address.Held());
 }
 
-void ConnectionPlaces::Put(CClient* client, Link& link, bool underWay) {
+void ConnectionPlaces::Put(CClient* client, Link& link, bool underWay, bool carrying) {
     Address& address = *link.address;
     const int heldBefore = address.Held();
     Links& list = underWay ? address.underWay : address.idle;
     list.push_back(client);
     link.at = std::prev(list.end());
     link.underWay = underWay;
+    link.carrying = carrying && underWay;
+    address.carrying += link.carrying ? 1 : 0;
     m_byHeld.Move(&address, address.byHeld, heldBefore, address.Held());
 }
 
@@ -106,7 +110,7 @@ CClient* ConnectionPlaces::Giver(const QString& address, int cap) const {
                 continue;
             if (!holder->idle.empty())
                 return holder->idle.front();
-            if (count > share && !holder->underWay.empty())
+            if (holder->Places() > share && !holder->underWay.empty())
                 return holder->underWay.front();
             if (++looked >= kAddressesLookedAt)
                 return nullptr;

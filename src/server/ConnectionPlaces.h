@@ -21,25 +21,30 @@ struct AddressHash {
 // A link is idle or under way (CClient::UnderWay: an upload that makes
 // progress, or a receipt not yet handed to the system). An address's idle
 // links are in the order they were last heard from, silent longest first;
-// its links under way in the order they began, the longest first.
+// its links under way in the order they began, the longest first. A link
+// that carries a bundle (CClient::CarriesBundle) is a student being served,
+// not a place its address holds: an address is ranked by its other links,
+// so twenty students behind one router who submit at once are not held to
+// the share of an address that only keeps connections open.
 class ConnectionPlaces {
 public:
     ConnectionPlaces() = default;
     ConnectionPlaces(const ConnectionPlaces&) = delete;
     ConnectionPlaces& operator=(const ConnectionPlaces&) = delete;
 
-    void Add(CClient* link, const QString& address, bool underWay);
+    void Add(CClient* link, const QString& address, bool underWay, bool carrying);
     void Remove(CClient* link);
     // After the link was heard from or changed between idle and under way:
     // an idle link goes behind its address's other idle links; one that
     // stays under way keeps its place.
-    void Refile(CClient* link, bool underWay);
+    void Refile(CClient* link, bool underWay, bool carrying);
 
     int Live() const { return static_cast<int>(m_links.size()); }
     int Addresses() const { return static_cast<int>(m_addresses.size()); }
 
     // The link that gives way to a newcomer from the address. The address
-    // that holds the most gives way first, as long as it holds at least as
+    // that holds the most (not counting its links that carry bundles) gives
+    // way first, as long as it holds at least as
     // many as the newcomer's would with it; its own first when it would hold
     // the most (a flood gives way to itself); among addresses holding as
     // many, the one that came to hold that many first. Of the address's
@@ -72,18 +77,22 @@ private:
         QString text;
         Links idle;
         Links underWay;
+        // Links under way that carry a bundle.
+        int carrying = 0;
         AddressList::iterator byHeld;
-        int Held() const { return static_cast<int>(idle.size() + underWay.size()); }
+        int Places() const { return static_cast<int>(idle.size() + underWay.size()); }
+        int Held() const { return Places() - carrying; }
     };
 
     struct Link {
         Address* address = nullptr;
         bool underWay = false;
+        bool carrying = false;
         Links::iterator at;
     };
 
     void Take(Link& link);
-    void Put(CClient* client, Link& link, bool underWay);
+    void Put(CClient* client, Link& link, bool underWay, bool carrying);
     const Address* Find(const QString& address) const;
 
     std::unordered_map<QString, Address, AddressHash> m_addresses;

@@ -305,7 +305,7 @@ void Server::slot_Add() {
         auto owned = std::make_unique<CClient>(socket, &m_sFolder, this, options);
         CClient* client = owned.get();
         connect(client, &CClient::signal_Heard, this,
-            [this, client] { m_places.Refile(client, client->UnderWay()); });
+            [this, client] { m_places.Refile(client, client->UnderWay(), client->CarriesBundle()); });
         // Its place is free at once; the receiver goes once its signal has
         // returned.
         connect(client, &CClient::signal_Gone, this, [this, client] {
@@ -314,7 +314,7 @@ void Server::slot_Add() {
             if (m_gone.size() == 1)
                 QMetaObject::invokeMethod(this, &Server::EraseGone, Qt::QueuedConnection);
         });
-        m_places.Add(client, client->m_sIp, client->UnderWay());
+        m_places.Add(client, client->m_sIp, client->UnderWay(), client->CarriesBundle());
         m_clients.push_back(std::move(owned));
         m_index.emplace(client, std::prev(m_clients.end()));
         m_bAcceptFailed = false;

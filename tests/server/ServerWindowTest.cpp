@@ -910,6 +910,39 @@ TEST_F(ServerWindow, ABundleWaitingToBeReadIsStoredAndConfirmedBeforeItsLinkGive
     close(newcomer);
 }
 
+// Students behind one router whose uploads are coming in hold no places
+// the way idle connections do: one more of them who submits takes the place
+// of an idle connection of an address that holds fewer connections in all.
+TEST_F(ServerWindow, UploadsComingInLeaveTheirRouterRoomBesideIdleConnections) {
+    ServerOptions options { m_programDir.qpath(), kNoUpdates, 50 };
+    options.progressMs = 60000;
+    Server window(options);
+    const RoomFor room(window, 4);
+    auto idle1 = ConnectFrom(window, QStringLiteral("127.0.0.2"));
+    auto idle2 = ConnectFrom(window, QStringLiteral("127.0.0.2"));
+    std::vector<std::unique_ptr<QTcpSocket>> uploading;
+    for (int i = 0; i < 2; ++i) {
+        uploading.push_back(ConnectFrom(window, QStringLiteral("127.0.0.3")));
+        const QByteArray wire = WireUpload(QStringLiteral("half%1").arg(i), MakeBundle(70 + i, 9000));
+        uploading.back()->write(wire.left(wire.size() / 2));
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QDir(StuFile()).entryList(QDir::Files | QDir::Hidden).size() == 2; }, 5000));
+
+    const int student = RawConnect(QStringLiteral("127.0.0.3"));
+    const QByteArray wire = WireUpload(QStringLiteral("third"), MakeBundle(72, 3000));
+    ASSERT_EQ(send(student, wire.constData(), static_cast<size_t>(wire.size()), 0), wire.size());
+    const QByteArray receipt = testsupport::WireReceipt(QStringLiteral("third"));
+    EXPECT_TRUE(ReadUntil(student,
+        [&](const QByteArray& heard) {
+            return heard.contains(receipt);
+        }).contains(receipt))
+        << Log(window).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return idle1->state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_EQ(idle2->state(), QAbstractSocket::ConnectedState);
+    close(student);
+}
+
 // Connections that come faster than the window takes them are taken in
 // batches, so that its other work has its turn between two; a connection
 // that has gone leaves the window at once, not at the next update.
