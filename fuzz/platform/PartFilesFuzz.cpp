@@ -1,12 +1,13 @@
 // The sweep of part files left by killed saves reads the names in a folder,
 // which anyone may have chosen: a file under a name made of the input lies
 // beside a file of the sweep's own, and the sweep may remove the first only
-// when its name is one a save gives its part file, of a process that no
-// longer runs, and never the second.
+// when its name is one a save of ours gives its part file, of a process that
+// no longer runs, and never the second.
 
 #include "FuzzCheck.h"
 #include "platform/WholeFile.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -33,13 +34,30 @@ const fs::path& Folder() {
     return folder;
 }
 
-// The saves' rule for their part files: "." + the file's name + "." + the
-// process id, a count and a random number below a million, joined by "-";
-// a file's name may hold any byte but "/", line breaks too.
+// The saves' rule for their part files: "." + the file's name +
+// ".morvane-part-" + the process id, a count and a random number below a
+// million, joined by "-"; and an older Morvane's, without the marker, beside
+// a robot, playground, result bundle, user model (any case of the ending)
+// or the settings. A file's name may hold any byte but "/", line breaks too.
+bool OurKind(const std::string& file) {
+    std::string lower(file);
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string ending : { ".rob", ".pla", ".3d", ".ive", ".osg" }) {
+        if (lower.size() > ending.size()
+            && lower.compare(lower.size() - ending.size(), ending.size(), ending) == 0)
+            return true;
+    }
+    return file == "Settings.dat";
+}
+
 bool Removable(const std::string& name, const std::string& file) {
-    static const std::regex partName(R"(\.([\s\S]+)\.([0-9]{1,10})-[0-9]{1,10}-[0-9]{1,6})");
+    static const std::regex marked(R"(\.([\s\S]+)\.morvane-part-([0-9]{1,10})-[0-9]{1,10}-[0-9]{1,6})");
+    static const std::regex older(R"(\.([\s\S]+)\.([0-9]{1,10})-[0-9]{1,10}-[0-9]{1,6})");
     std::smatch parts;
-    if (!std::regex_match(name, parts, partName) || (!file.empty() && parts[1] != file))
+    const bool named = (std::regex_match(name, parts, marked) && (file.empty() || parts[1] == file))
+        || (std::regex_match(name, parts, older) && OurKind(parts[1]) && (file.empty() || parts[1] == file));
+    if (!named)
         return false;
     const long long pid = std::stoll(parts[2]);
     if (pid <= 0 || pid > INT_MAX || pid == getpid())

@@ -1,6 +1,8 @@
 #include "platform/WholeFile.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -29,8 +31,10 @@ std::filesystem::path Target(const std::filesystem::path& path) {
     return failure ? path : followed;
 }
 
-// The part names of CreateBeside end in "<process id>-<count>-<random>",
-// the random number below a million.
+// The part names of CreateBeside: "." + the file's name + kPartMarker + the
+// process id, a count and a random number below a million, joined by "-".
+// The marker keeps the sweep off names a person gives files (".notes.2025-01-07").
+constexpr std::string_view kPartMarker = ".morvane-part-";
 constexpr std::size_t kRandomDigits = 6;
 
 // Takes a number of at most `digits` decimal digits, and the '-' after it
@@ -50,16 +54,8 @@ bool TakeNumber(std::string_view& text, std::size_t digits, bool last, unsigned 
     return true;
 }
 
-// The process that wrote a part file of `file` (of any file when empty)
-// under this name, as CreateBeside names them; 0 for any other name.
-pid_t PartFileWriter(std::string_view name, std::string_view file) {
-    if (name.size() < 2 || name[0] != '.')
-        return 0;
-    const std::size_t dot = name.rfind('.');
-    const std::string_view owner = name.substr(1, dot - 1);
-    if (dot == 0 || owner.empty() || (!file.empty() && owner != file))
-        return 0;
-    std::string_view rest = name.substr(dot + 1);
+// The process id of "<process id>-<count>-<random>"; 0 for any other text.
+pid_t WriterOf(std::string_view rest) {
     unsigned long long pid = 0;
     unsigned long long count = 0;
     unsigned long long random = 0;
@@ -67,6 +63,46 @@ pid_t PartFileWriter(std::string_view name, std::string_view file) {
         || !TakeNumber(rest, kRandomDigits, true, random))
         return 0;
     return pid > 0 && pid <= INT_MAX ? pid_t(pid) : 0;
+}
+
+bool EndsWithNoCase(std::string_view name, std::string_view ending) {
+    return name.size() > ending.size()
+        && std::equal(ending.rbegin(), ending.rend(), name.rbegin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a))
+                   == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+// The files an older Morvane's saves wrote, whose part files had no marker:
+// robots, playgrounds, result bundles, models of the user's library and the
+// settings.
+bool IsOurKind(std::string_view file) {
+    for (const std::string_view ending : { ".rob", ".pla", ".3d", ".ive", ".osg" }) {
+        if (EndsWithNoCase(file, ending))
+            return true;
+    }
+    return file == "Settings.dat";
+}
+
+// The process that wrote a part file of `file` (of any file when empty)
+// under this name, as CreateBeside names them, or as an older Morvane named
+// them beside a file of our kinds (".<file>.<process id>-<count>-<random>");
+// 0 for any other name.
+pid_t PartFileWriter(std::string_view name, std::string_view file) {
+    if (name.size() < 2 || name[0] != '.')
+        return 0;
+    const auto ownerIs
+        = [file](std::string_view owner) { return !owner.empty() && (file.empty() || owner == file); };
+    if (const std::size_t marker = name.rfind(kPartMarker); marker != std::string_view::npos && marker > 0) {
+        if (const pid_t writer = WriterOf(name.substr(marker + kPartMarker.size()));
+            writer != 0 && ownerIs(name.substr(1, marker - 1)))
+            return writer;
+    }
+    const std::size_t dot = name.rfind('.');
+    const std::string_view owner = name.substr(1, dot - 1);
+    if (dot == 0 || !ownerIs(owner) || !IsOurKind(owner))
+        return 0;
+    return WriterOf(name.substr(dot + 1));
 }
 
 // Whether the process runs (or may: one of another user counts as
@@ -84,7 +120,7 @@ int CreateBeside(const std::filesystem::path& target, mode_t mode, std::string& 
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     for (int attempt = 0; attempt < 16; ++attempt) {
         name = (folder
-            / ("." + target.filename().string() + "." + std::to_string(getpid()) + "-"
+            / ("." + target.filename().string() + std::string(kPartMarker) + std::to_string(getpid()) + "-"
                 + std::to_string(++counter) + "-" + std::to_string(random() % 1000000)))
                    .string();
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);

@@ -49,10 +49,14 @@ int WriteWholeFile(
 
 // Removes from `folder` the part files that writes of WriteWholeFile left
 // when their process was killed in the middle: only files under the hidden
-// names it makes (".<file>.<process id>-<number>-<number>"), of this user,
-// never a link or a folder, whose process no longer runs and that no write
-// holds. With `file` given, only the part files of that file name. Returns
-// how many went; a folder that cannot be read removes none.
+// names it makes (".<file>.morvane-part-<process id>-<number>-<number>"), or
+// that an older Morvane made without the marker beside a robot, playground,
+// result bundle, user model or the settings (".rover.rob.<process
+// id>-<number>-<number>"), of this user, never a link or a folder, whose
+// process no longer runs and that no write holds. A name a person gave a
+// file of theirs (".notes.2025-01-07") is no part file's. With `file` given,
+// only the part files of that file name. Returns how many went; a folder
+// that cannot be read removes none.
 int RemoveStalePartFiles(const std::filesystem::path& folder, std::string_view file = {});
 
 // The system's own words for an errno value ("No space left on device"),

@@ -212,8 +212,11 @@ TEST(WholeFile, AWriteReplacesTheBytesAndKeepsTheFile) {
 
 // A save killed in the middle leaves its hidden part file; the next save of
 // that file removes it, and a sweep of the folder (at start) those of every
-// file. Only part files of saves whose process has ended go: a save still
-// running keeps its own, and nothing else in the folder is touched.
+// file, an older Morvane's without our marker beside a file of our kinds
+// too. Only part files of saves whose process has ended go: a save still
+// running keeps its own (also where its process cannot be seen: it holds
+// its part file), and nothing else in the folder is touched, a student's
+// hidden files that only look like part files neither.
 TEST(WholeFile, PartFilesOfKilledSavesAreRemoved) {
     Folder folder;
     const fs::path file = folder.path() / "rover.rob";
@@ -226,14 +229,19 @@ TEST(WholeFile, PartFilesOfKilledSavesAreRemoved) {
     const std::string dead = std::to_string(killed.Pid());
     const std::string gone = killed.PartFile().filename().string();
     const std::string goneOther = killedOther.PartFile().filename().string();
-    const std::string kept = running.PartFile().filename().string();
     killed.Kill();
     killedOther.Kill();
-    // A part file under the number of a process that runs, though no write
-    // holds it; and one that a write holds, though no process of that number
-    // runs here (a Morvane of another process namespace).
-    const std::string liveNumber = ".rover.rob." + std::to_string(running.Pid()) + "-9-1";
-    const std::string held = ".rover.rob." + dead + "-9-2";
+    // The running save as a Morvane of another process namespace makes it:
+    // under a number no process of which runs here.
+    const std::string unseen = ".rover.rob.morvane-part-" + dead + "-8-8";
+    fs::rename(running.PartFile(), folder.path() / unseen);
+    // An older Morvane's part file of a killed save; a part file under the
+    // number of a process that runs, though no write holds it; and one that
+    // a write holds, though no process of that number runs here.
+    const std::string older = ".rover.rob." + dead + "-7-7";
+    const std::string liveNumber = ".rover.rob.morvane-part-" + std::to_string(running.Pid()) + "-9-1";
+    const std::string held = ".rover.rob.morvane-part-" + dead + "-9-2";
+    Write(folder.path() / older, "a killed save's");
     Write(folder.path() / liveNumber, "a running save's");
     Write(folder.path() / held, "a running save's");
     int holding = open((folder.path() / held).c_str(), O_RDONLY | O_CLOEXEC);
@@ -243,9 +251,14 @@ TEST(WholeFile, PartFilesOfKilledSavesAreRemoved) {
         std::string name;
         enum { File, Link, Folder, Pipe, OtherUsers } kind;
     };
-    // Names like a killed save's that its writer did not make, or that are
-    // no plain file of this user's.
+    // Names like a killed save's that its writer did not make (a student's
+    // hidden files among them), or that are no plain file of this user's.
     std::vector<Entry> others = {
+        { ".notes.2025-01-07", Entry::File },
+        { ".photo.jpg." + dead + "-1-1", Entry::File },
+        { ".rover.rob.morvane-part-" + dead + "-1", Entry::File },
+        { ".rover.rob.morvane-part-" + dead + "-1-1234567", Entry::File },
+        { ".morvane-part-" + dead + "-1-1", Entry::File },
         { ".rover.rob." + dead, Entry::File },
         { ".rover.rob." + dead + "-1", Entry::File },
         { ".rover.rob." + dead + "-1-1234567", Entry::File },
@@ -281,17 +294,18 @@ TEST(WholeFile, PartFilesOfKilledSavesAreRemoved) {
         std::sort(names.begin(), names.end());
         return names;
     };
-    ASSERT_EQ(Names(folder.path()), namesWith({ "rover.rob", gone, goneOther, kept, liveNumber, held }));
+    ASSERT_EQ(
+        Names(folder.path()), namesWith({ "rover.rob", gone, goneOther, older, unseen, liveNumber, held }));
 
     ASSERT_EQ(platform::WriteWholeFile(file, kNew), 0);
     EXPECT_EQ(Read(file), kNew);
-    EXPECT_EQ(Names(folder.path()), namesWith({ "rover.rob", goneOther, kept, liveNumber, held }))
+    EXPECT_EQ(Names(folder.path()), namesWith({ "rover.rob", goneOther, unseen, liveNumber, held }))
         << "a save removes its own file's part files of killed saves, and those only";
 
     EXPECT_EQ(platform::RemoveStalePartFiles(folder.path()), 1);
-    EXPECT_EQ(Names(folder.path()), namesWith({ "rover.rob", kept, liveNumber, held }))
+    EXPECT_EQ(Names(folder.path()), namesWith({ "rover.rob", unseen, liveNumber, held }))
         << "a sweep removes every file's part files of killed saves";
-    EXPECT_TRUE(fs::is_symlink(folder.path() / others[8].name));
+    EXPECT_TRUE(fs::is_symlink(folder.path() / others[13].name));
     EXPECT_EQ(Read(file), kNew) << "a link is removed as a link, or not at all";
 
     running.Kill();

@@ -45,10 +45,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace fs = std::filesystem;
 using testsupport::TempDir;
@@ -812,26 +814,43 @@ TEST(CMainDlg, WorkFolderInPlaceOfAFileIsRecreated) {
 }
 
 // Saves killed in the middle left their part files in folders the window
-// saves to; the next start removes them, and keeps the one of a save that
-// still runs (another Morvane's).
+// saves to (the settings', the robots', the playgrounds', the user models');
+// the next start removes them, an older Morvane's without our marker beside
+// a robot too, and keeps the one of a save that still runs (another
+// Morvane's) and a student's hidden files whose names only look like part
+// files.
 TEST(CMainDlg, AStartRemovesThePartFilesOfKilledSaves) {
-    fs::create_directories(g_programDir->path() / "robot");
-    const fs::path robot = g_programDir->path() / "robot/rover.rob";
-    testsupport::HeldSave killedSettings(g_programDir->path() / "XML/Settings.dat");
-    testsupport::HeldSave killedRobot(robot);
-    testsupport::HeldSave running(robot);
-    for (const testsupport::HeldSave* save : { &killedSettings, &killedRobot, &running })
-        ASSERT_FALSE(save->PartFile().empty()) << "a save could not be held";
-    killedSettings.Kill();
-    killedRobot.Kill();
+    const fs::path folder = g_programDir->path();
+    std::vector<std::unique_ptr<testsupport::HeldSave>> killed;
+    for (const char* file :
+        { "XML/Settings.dat", "robot/rover.rob", "playground/field.pla", "UserModels/crate.ive" }) {
+        fs::create_directories((folder / file).parent_path());
+        killed.push_back(std::make_unique<testsupport::HeldSave>(folder / file));
+        ASSERT_FALSE(killed.back()->PartFile().empty()) << "a save of " << file << " could not be held";
+    }
+    testsupport::HeldSave running(folder / "robot/rover.rob");
+    ASSERT_FALSE(running.PartFile().empty()) << "a save could not be held";
+    const std::string dead = std::to_string(killed[1]->Pid());
+    for (const std::unique_ptr<testsupport::HeldSave>& save : killed)
+        save->Kill();
+    const fs::path older = folder / ("robot/.rover.rob." + dead + "-1-1");
+    const fs::path students[] = { folder / "robot/.notes.2025-01-07",
+        folder / "robot/.photo.jpg.20261213-1-1", folder / ("playground/.field.pla.bak." + dead + "-1-1") };
+    for (const fs::path& file : { older, students[0], students[1], students[2] })
+        std::ofstream(file) << "written";
     {
         Ui::CMainDlg window(CConfig::Instance());
-        EXPECT_FALSE(fs::exists(killedSettings.PartFile()));
-        EXPECT_FALSE(fs::exists(killedRobot.PartFile()));
+        for (const std::unique_ptr<testsupport::HeldSave>& save : killed)
+            EXPECT_FALSE(fs::exists(save->PartFile())) << save->PartFile();
+        EXPECT_FALSE(fs::exists(older));
         EXPECT_TRUE(fs::exists(running.PartFile()));
+        for (const fs::path& file : students)
+            EXPECT_TRUE(fs::exists(file)) << file;
     }
     running.Kill();
     fs::remove(running.PartFile());
+    for (const fs::path& file : students)
+        fs::remove(file);
 }
 
 int main(int argc, char** argv) {
