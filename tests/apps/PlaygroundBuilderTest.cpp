@@ -1121,6 +1121,19 @@ TEST_F(PlaygroundBuilder, OneUndoTakesBackThePutDownOfWhatWasAdded) {
         EXPECT_EQ(Snapshot(), after) << c.what << ": Redo";
         App().DoCommand(10, true);
     }
+    // Saved while it is still carried, an object put down is a change of
+    // its own: the playground is not the saved one any more.
+    const testsupport::TempDir folder;
+    Add(KindOf(ModelTypeGeo));
+    ASSERT_TRUE(App().LoadOrSaveFile((folder.path() / "carried.pla").string(), false))
+        << App().GetFileError();
+    ASSERT_TRUE(Edit().m_bCarrying && Edit().m_bClean);
+    MoveTo(spot);
+    Click(spot);
+    EXPECT_FALSE(Edit().m_bClean) << "put down after the save, yet counted as saved";
+    App().DoCommand(10, true);
+    EXPECT_TRUE(Edit().m_bClean) << "one Undo brings back the saved playground";
+
     // Picked up again and put down elsewhere, an object goes back to where
     // it was put down first.
     CModel* cube = Place(KindOf(ModelTypeGeo), -80.0f, 40.0f);

@@ -80,6 +80,8 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testsupport::ModalWatcher;
@@ -354,10 +356,19 @@ TEST_F(RobotPage, ARobotFromEveryBarIsWiredSavedOpenedAndHandedToTheSimulation) 
     EXPECT_EQ(Rob().GetPartList().size(), 1u);
     EXPECT_EQ(tree->topLevelItemCount(), 0);
     EXPECT_TRUE(W().RobotFile().empty());
+    // What a killed save of it left beside it goes as it is opened.
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const fs::path killedSave
+        = g_programDir->path() / ("robot/.mine.rob.morvane-part-" + std::to_string(ended) + "-1-1");
+    std::ofstream(killedSave) << "a killed save's";
     m_files.push_back(InFolder("robot/mine.rob"));
     Key(Qt::Key_O, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_files.empty(); }, 5000));
     ASSERT_TRUE(WaitForFileWorker());
+    EXPECT_FALSE(fs::exists(killedSave));
     EXPECT_EQ(Parts(Rob()), built);
     EXPECT_EQ(KindRow("Motor")->child(0)->text(1), QStringLiteral("2"));
     EXPECT_TRUE(m_watcher.Messages().size() == 3) << "no question: the robot was saved";

@@ -1070,26 +1070,28 @@ TEST_F(SimulationPage, ABundleThatDoesNotAddUpIsRefusedAndChangesNothing) {
     EXPECT_EQ(Block().m_strPlaygroundFile, playground);
     EXPECT_FALSE(g_programDir->exists("Temp/temp.rob"));
 
-    // A bundle that cannot be unpacked (its robot's place is taken) is
-    // refused as well, with the reason, and leaves the run as it was, even
-    // where its playground could be unpacked.
-    fs::create_directories(g_programDir->path() / "Temp/temp.rob");
+    // A bundle that cannot be unpacked (its robot's or its program's place
+    // is taken) is refused as well, with the reason, and leaves the run as
+    // it was, even where the rest of it could be unpacked.
     const QByteArray sound = "1_4_7__xROBOPROGRAM";
     g_programDir->write("bundles/sound.3d", sound);
     g_programDir->write("bundles/with_playground.3d", "1_4_7_6_xROBOPROGRAMGROUND");
-    for (const char* name : { "bundles/sound.3d", "bundles/with_playground.3d" }) {
-        SCOPED_TRACE(name);
-        m_files.push_back(InFolder(name));
-        Pick(W().action_LoadRobot);
-        ASSERT_TRUE(m_watcher.WaitForMessages(++count));
-        EXPECT_EQ(m_watcher.Messages().back(),
-            QStringLiteral("The result bundle cannot be unpacked into ") + InFolder("Temp")
-                + QStringLiteral(": Is a directory"));
-        EXPECT_EQ(Block().m_vecRobotFiles, robots);
-        EXPECT_EQ(Block().m_strProgramFile, program);
-        EXPECT_EQ(Block().m_strPlaygroundFile, playground);
+    for (const char* taken : { "Temp/temp.rob", "Temp/temp.dll" }) {
+        fs::create_directories(g_programDir->path() / taken);
+        for (const char* name : { "bundles/sound.3d", "bundles/with_playground.3d" }) {
+            SCOPED_TRACE(std::string(taken) + ", " + name);
+            m_files.push_back(InFolder(name));
+            Pick(W().action_LoadRobot);
+            ASSERT_TRUE(m_watcher.WaitForMessages(++count));
+            EXPECT_EQ(m_watcher.Messages().back(),
+                QStringLiteral("The result bundle cannot be unpacked into ") + InFolder("Temp")
+                    + QStringLiteral(": Is a directory"));
+            EXPECT_EQ(Block().m_vecRobotFiles, robots);
+            EXPECT_EQ(Block().m_strProgramFile, program);
+            EXPECT_EQ(Block().m_strPlaygroundFile, playground);
+        }
+        fs::remove(g_programDir->path() / taken);
     }
-    fs::remove(g_programDir->path() / "Temp/temp.rob");
 
     // A sound bundle without a playground: its robot and its program take
     // the place of the run's (the one program of every robot), the
