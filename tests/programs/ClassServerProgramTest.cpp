@@ -363,6 +363,15 @@ qint64 Resident(qint64 pid) {
 // stays where it was, and its log counts the flood instead of a line a
 // connection.
 TEST(ClassServerProgram, StudentsAreStoredDuringAFastFloodFromManyAddresses) {
+    // The sanitizers' instrumented server takes connections several times
+    // slower: a third of the flood is as much for it.
+#ifdef __SANITIZE_ADDRESS__
+    constexpr std::chrono::milliseconds kFloodPause(6);
+    constexpr long kBeforeStudents = 10000;
+#else
+    constexpr std::chrono::milliseconds kFloodPause(2);
+    constexpr long kBeforeStudents = 30000;
+#endif
     RaiseOwnDescriptorLimit();
     TempDir dir;
     Program server(Install(dir, "ClassServer"), dir.path(), [] { LimitDescriptors(256, 256); });
@@ -390,7 +399,7 @@ TEST(ClassServerProgram, StudentsAreStoredDuringAFastFloodFromManyAddresses) {
                 connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
                 open.push_back(fd);
                 ++opened;
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                std::this_thread::sleep_for(kFloodPause);
                 if (open.size() > 150) {
                     close(open.front());
                     open.erase(open.begin());
@@ -405,7 +414,7 @@ TEST(ClassServerProgram, StudentsAreStoredDuringAFastFloodFromManyAddresses) {
         for (std::thread& thread : flood)
             thread.join();
     });
-    ASSERT_TRUE(WaitFor([&] { return opened > 30000; }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return opened > kBeforeStudents; }, 60000));
 
     constexpr int kStudents = 10;
     std::vector<std::thread> students;
@@ -441,7 +450,11 @@ TEST(ClassServerProgram, StudentsAreStoredDuringAFastFloodFromManyAddresses) {
     }
     std::printf("Resident: %lld KiB before, %lld KiB after %ld connections\n", static_cast<long long>(before),
         static_cast<long long>(during), opened.load());
+    // (Under AddressSanitizer freed memory waits in quarantine: the figure
+    // is not the server's.)
+#ifndef __SANITIZE_ADDRESS__
     EXPECT_LT(during - before, 40 * 1024) << "KiB";
+#endif
     EXPECT_LT(Count(server.output(), QStringLiteral("^连接:127\\.1")), 200);
     EXPECT_TRUE(server.running());
 }
