@@ -158,6 +158,21 @@ protected:
         m_watcher.SetHandler({});
     }
 
+    // The score dialog of a run of the match, in front of the window,
+    // offering its score.
+    std::unique_ptr<CScoreDlg> ShowMatchScore(int points, int steps) {
+        CConfig& config = CConfig::Instance();
+        g_programDir->write("playground/match.pla", kPlayground);
+        auto score = std::make_unique<CScoreDlg>(config, m_window.get());
+        std::vector<int> scoreDigits;
+        std::vector<int> stepDigits;
+        config.EncodeScore(scoreDigits, points);
+        config.EncodeTicks(stepDigits, steps);
+        score->f_SetScore(scoreDigits, stepDigits, "playground/match.pla", "robot/rover.rob", true);
+        score->show();
+        return score;
+    }
+
     // The next login dialog, once it offers OK, is looked at and then
     // answered with OK (or given up). A modal dialog keeps the test's own
     // code waiting until it closes, so this is all done from the watcher.
@@ -627,14 +642,8 @@ TEST_F(ContestTest, ReturnInTheLoginTriesAgainAfterEveryKindOfFailure) {
 TEST_F(ContestTest, GivingUpALoginWhileAScoreCanGoIsAskedAndEscOrReturnKeepsTheLogin) {
     ASSERT_NO_FATAL_FAILURE(LogInAndStartMatch());
     CConfig& config = CConfig::Instance();
-    g_programDir->write("playground/match.pla", kPlayground);
-    CScoreDlg score(config, m_window.get());
-    std::vector<int> scoreDigits;
-    std::vector<int> stepDigits;
-    config.EncodeScore(scoreDigits, 150);
-    config.EncodeTicks(stepDigits, 1234);
-    score.f_SetScore(scoreDigits, stepDigits, "playground/match.pla", "robot/rover.rob", true);
-    score.show();
+    const std::unique_ptr<CScoreDlg> shown = ShowMatchScore(150, 1234);
+    CScoreDlg& score = *shown;
     ASSERT_NE(score.UploadButton(), nullptr);
 
     // In each login that comes back, Esc asks first; Esc in the question,
@@ -686,15 +695,8 @@ TEST_F(ContestTest, GivingUpALoginWhileAScoreCanGoIsAskedAndEscOrReturnKeepsTheL
 
 TEST_F(ContestTest, AScoreThatMayNotHaveArrivedIsAskedAboutUntilItsLoginIsGivenUp) {
     ASSERT_NO_FATAL_FAILURE(LogInAndStartMatch());
-    CConfig& config = CConfig::Instance();
-    g_programDir->write("playground/match.pla", kPlayground);
-    CScoreDlg score(config, m_window.get());
-    std::vector<int> scoreDigits;
-    std::vector<int> stepDigits;
-    config.EncodeScore(scoreDigits, 100);
-    config.EncodeTicks(stepDigits, 157);
-    score.f_SetScore(scoreDigits, stepDigits, "playground/match.pla", "robot/rover.rob", true);
-    score.show();
+    const std::unique_ptr<CScoreDlg> shown = ShowMatchScore(100, 157);
+    CScoreDlg& score = *shown;
     ASSERT_NE(score.UploadButton(), nullptr);
 
     // The server stores the score and never answers, neither the send nor
@@ -731,14 +733,8 @@ TEST_F(ContestTest, AScoreThatMayNotHaveArrivedIsAskedAboutUntilItsLoginIsGivenU
 TEST_F(ContestTest, ADamagedScoreAnswerIsToldBeforeTheLoginComesBack) {
     ASSERT_NO_FATAL_FAILURE(LogInAndStartMatch());
     CConfig& config = CConfig::Instance();
-    g_programDir->write("playground/match.pla", kPlayground);
-    CScoreDlg score(config, m_window.get());
-    std::vector<int> scoreDigits;
-    std::vector<int> stepDigits;
-    config.EncodeScore(scoreDigits, 150);
-    config.EncodeTicks(stepDigits, 1234);
-    score.f_SetScore(scoreDigits, stepDigits, "playground/match.pla", "robot/rover.rob", true);
-    score.show();
+    const std::unique_ptr<CScoreDlg> shown = ShowMatchScore(150, 1234);
+    CScoreDlg& score = *shown;
     ASSERT_NE(score.UploadButton(), nullptr);
     testsupport::CapturedWarnings warnings("morvane.foundation");
     // The boxes read when the login came: the message is in front first.
