@@ -327,6 +327,12 @@ void CMainDlg::f_LanguageRobApp(bool atStart) {
     treeWidget->headerItem()->setTextAlignment(1, Qt::AlignHCenter);
     treeWidget->setColumnWidth(0, 120);
     treeWidget->setColumnWidth(1, 60);
+    // Rows already listed, named anew above, keep fitting their words: the
+    // widths for an empty tree cut them short.
+    if (treeWidget->topLevelItemCount() > 0) {
+        for (int column = 0; column < 2; ++column)
+            treeWidget->resizeColumnToContents(column);
+    }
     groupBox_5->setTitle(Text(group, "sPortBox"));
     label_PartType->setText(Text(group, "sType"));
     label_PartName->setText(Text(group, "sName_PortBox"));

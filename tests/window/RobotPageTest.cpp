@@ -827,6 +827,11 @@ TEST_F(RobotPage, AnExampleRobotsPortTreeReadsInBothLanguages) {
             if (action->objectName() == QString::number(language))
                 action->trigger();
         }
+        // The rows the other language listed are named anew, every cell
+        // as wide as its words.
+        const QAbstractItemView* view = tree;
+        for (int column = 0; column < 2 && tree->topLevelItemCount() > 0; ++column)
+            EXPECT_GE(tree->header()->sectionSize(column), view->sizeHintForColumn(column)) << column;
         m_files.push_back(QStringLiteral(
             MORVANE_PROGRAM_DIR "/XML/studio0/examples/rescue_astronaut/rescue_astronaut.rob"));
         Key(Qt::Key_O, Qt::ControlModifier);
