@@ -272,7 +272,9 @@ void CMainDlg::slot_Up3DFile() {
         return;
     // The server stores the bundle under this name: it must make one.
     if (name.trimmed().isEmpty() || name.size() > kMaxNameLength || CConfig::HasBadFileChar(name)) {
-        f_3DFileTips();
+        // The bundle is sound; told it is damaged, the student would look
+        // for a fault in the run rather than in the name.
+        m_config.ShowFailure(m_config.GetText("CMainDlg", "slot_Up3DFile", "sBadName").arg(kMaxNameLength));
         return;
     }
     // What an earlier submission said is not this one's.

@@ -1931,15 +1931,19 @@ TEST_F(ClassroomPage, TheUploadTakesAnyBundleWithAResultAndARobotUnderAPlainName
     // No program, no playground: the upload's own rule lets it pass.
     const QByteArray bundle = "5_3_0__helloROB";
     g_programDir->write("Temp/run.2.3d", bundle);
-    // A name the server could not store a file under is refused.
+    // A name the server could not store a file under is refused as a name,
+    // not as a damaged bundle.
+    const QString badName
+        = QStringLiteral("This name cannot be submitted: it must not be empty, be longer than "
+                         "1024 characters, or hold any of / \\ : * \" < > ? |.");
     Upload(InFolder("Temp/run.2.3d"), QStringLiteral("a?b"));
     ASSERT_TRUE(m_watcher.WaitForMessages(1));
-    EXPECT_EQ(m_watcher.Messages().back(), QStringLiteral("The result bundle is damaged or incomplete."));
+    EXPECT_EQ(m_watcher.Messages().back(), badName);
     EXPECT_EQ(m_inputShown.back(), QStringLiteral("run"));
     // Nor is a name of blanks one.
     Upload(InFolder("Temp/run.2.3d"), QStringLiteral("   "));
     ASSERT_TRUE(m_watcher.WaitForMessages(2));
-    EXPECT_EQ(m_watcher.Messages().back(), QStringLiteral("The result bundle is damaged or incomplete."));
+    EXPECT_EQ(m_watcher.Messages().back(), badName);
     // A name in Chinese travels as it is.
     Upload(InFolder("Temp/run.2.3d"), QStringLiteral("张三"));
     ASSERT_TRUE(
