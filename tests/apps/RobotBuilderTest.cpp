@@ -80,6 +80,26 @@ protected:
         return part.get();
     }
 
+    // The far end of a motor's shaft, where a wheel's hub meets it.
+    static osg::Vec3f ShaftTip(const CModel* motor) {
+        int shaft = 0;
+        while (motor->GetPoint(shaft) && motor->GetPoint(shaft)->m_nKind != 1)
+            ++shaft;
+        osg::Vec3f tip;
+        EXPECT_TRUE(motor->GetPortPoint(tip, shaft, -1));
+        return tip;
+    }
+
+    // A motor put down on the floor left of the control unit, a standard
+    // wheel carried onto its shaft and put down: the robot stands on it.
+    std::pair<CModel*, CModel*> MotorWithItsWheel() {
+        CModel* motor = Add(ModelTypeMotor, "models/motor/motor.ive");
+        Click(PixelOf({ -6.0f, 0.0f, 0.0f }));
+        CModel* wheel = Add(ModelTypeWheel, "models/wheel/wheel_std.ive");
+        Click(PixelOf(ShaftTip(motor) + osg::Vec3f(-1.0f, 0.0f, 0.0f)));
+        return { motor, wheel };
+    }
+
     // Loads or saves and waits for the file worker to end.
     void RunFileJob(const std::string& path, bool load) {
         m_app->StartFileThread(path, load, false, false, false);
@@ -866,11 +886,7 @@ TEST_F(RobotBuilder, AWheelCarriedAgainstAShaftJoinsItWhereverTheMotorStands) {
         Click(PixelOf(c.motorAt));
         ASSERT_TRUE(motor->IsLocked()) << c.what;
         ASSERT_NEAR(motor->GetState().m_vPos.z(), c.motorAt.z(), 1e-3) << c.what;
-        int shaft = 0;
-        while (motor->GetPoint(shaft) && motor->GetPoint(shaft)->m_nKind != 1)
-            ++shaft;
-        osg::Vec3f tip;
-        ASSERT_TRUE(motor->GetPortPoint(tip, shaft, -1)) << c.what;
+        const osg::Vec3f tip = ShaftTip(motor);
         CModel* wheel = Add(ModelTypeWheel, "models/wheel/wheel_std.ive");
         const double radius = wheel->GetState().m_vPos.z() - wheel->GetBottomZ();
         // The wheel's hub is 1 to its +x, facing -x as the shaft does.
@@ -909,14 +925,6 @@ TEST_F(RobotBuilder, AWheelCarriedAgainstAShaftJoinsItWhereverTheMotorStands) {
 // the floor. One Undo takes back one put-down, the raise with it. Saved, the
 // robot drives straight through the first run's zones as the rover does.
 TEST_F(RobotBuilder, ARobotOnTwoFloorStandingMotorsStandsOnItsWheelsAndDrivesStraight) {
-    const auto shaftTip = [](const CModel* motor) {
-        int shaft = 0;
-        while (motor->GetPoint(shaft) && motor->GetPoint(shaft)->m_nKind != 1)
-            ++shaft;
-        osg::Vec3f tip;
-        EXPECT_TRUE(motor->GetPortPoint(tip, shaft, -1));
-        return tip;
-    };
     const auto lowest = [&] {
         double z = 1e9;
         for (const osg::ref_ptr<CModel>& part : App().GetPartList())
@@ -931,7 +939,7 @@ TEST_F(RobotBuilder, ARobotOnTwoFloorStandingMotorsStandsOnItsWheelsAndDrivesStr
     // The wheel's hub on the shaft's tip: its centre 1.6 up, so its 3.2
     // radius would reach 1.6 below the floor. Carried there, the floor shows
     // where the robot will stand; put down, the robot stands on it.
-    const osg::Vec3f leftTip = shaftTip(left);
+    const osg::Vec3f leftTip = ShaftTip(left);
     const std::vector<PartRecord> beforeWheel = Snapshot();
     CModel* leftWheel = Add(ModelTypeWheel, "models/wheel/wheel_std.ive");
     const QPoint onLeftShaft = PixelOf(leftTip + osg::Vec3f(-1.0f, 0.0f, 0.0f));
@@ -965,7 +973,7 @@ TEST_F(RobotBuilder, ARobotOnTwoFloorStandingMotorsStandsOnItsWheelsAndDrivesStr
     ExpectNear(right->GetState().m_vPos, { 6.0f, 0.0f, 1.6f });
     ExpectNear(Turned(right->GetState().m_qRot, { -1, 0, 0 }), { 1, 0, 0 });
 
-    const osg::Vec3f rightTip = shaftTip(right);
+    const osg::Vec3f rightTip = ShaftTip(right);
     CModel* rightWheel = Add(ModelTypeWheel, "models/wheel/wheel_std.ive");
     Click(PixelOf(rightTip + osg::Vec3f(1.0f, 0.0f, 0.0f)));
     ExpectNear(rightWheel->GetState().m_vPos, rightTip + osg::Vec3f(1.0f, 0.0f, 0.0f));
@@ -1074,15 +1082,7 @@ TEST_F(RobotBuilder, AMotorTurnedWhileCarriedLandsOnTheGridAsAnUnturnedOne) {
 
     App().NewRobot();
     Step();
-    CModel* motor = Add(ModelTypeMotor, "models/motor/motor.ive");
-    Click(PixelOf({ -6.0f, 0.0f, 0.0f }));
-    int shaft = 0;
-    while (motor->GetPoint(shaft) && motor->GetPoint(shaft)->m_nKind != 1)
-        ++shaft;
-    osg::Vec3f tip;
-    ASSERT_TRUE(motor->GetPortPoint(tip, shaft, -1));
-    CModel* wheel = Add(ModelTypeWheel, "models/wheel/wheel_std.ive");
-    Click(PixelOf(tip + osg::Vec3f(-1.0f, 0.0f, 0.0f)));
+    const auto [motor, wheel] = MotorWithItsWheel();
     ASSERT_NEAR(wheel->GetBottomZ(), 0.0, 1e-3);
     const osg::Vec3f wheelFromMotor = wheel->GetState().m_vPos - motor->GetState().m_vPos;
     App().SetSelected(nullptr, true);
@@ -1124,15 +1124,7 @@ TEST_F(RobotBuilder, APartJoinedBelowTheFloorRaisesTheRobotOntoIt) {
     // flat with the pointer (Q W E's second), the turn ended by a click on
     // the floor, the robot comes down onto the floor again.
     App().NewRobot();
-    CModel* motor = Add(ModelTypeMotor, "models/motor/motor.ive");
-    Click(PixelOf({ -6.0f, 0.0f, 0.0f }));
-    int shaft = 0;
-    while (motor->GetPoint(shaft) && motor->GetPoint(shaft)->m_nKind != 1)
-        ++shaft;
-    osg::Vec3f tip;
-    ASSERT_TRUE(motor->GetPortPoint(tip, shaft, -1));
-    CModel* wheel = Add(ModelTypeWheel, "models/wheel/wheel_std.ive");
-    Click(PixelOf(tip + osg::Vec3f(-1.0f, 0.0f, 0.0f)));
+    const auto [motor, wheel] = MotorWithItsWheel();
     ASSERT_NEAR(ControlUnit()->GetState().m_vPos.z(), 1.6f, 1e-3);
     Click(PixelOf(wheel->GetState().m_vPos + osg::Vec3f(0.0f, -1.0f, 0.0f)));
     ASSERT_EQ(App().GetSingleSel(), wheel);
