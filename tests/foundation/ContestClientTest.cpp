@@ -159,7 +159,11 @@ protected:
         m_told.clear();
     }
 
-    void TearDown() override { m_config->ShutdownNet(); }
+    // SetUp may have ended before the configuration was made (the port taken).
+    void TearDown() override {
+        if (m_config)
+            m_config->ShutdownNet();
+    }
 
     ContestClient& Client() { return *m_config->Contest(); }
 
