@@ -37,7 +37,7 @@ const char* const kSetUp = R"(<?xml version="1.0" encoding="UTF-8"?>
   <language><language name="中文"><class>
     <main><f_SplashScreen s="images/splash.png"/></main>
     <CConfig>
-      <f_TipsDlg sTitle="提示" sOK="确定"/>
+      <f_TipsDlg sTitle="提示" sWarning="警告" sOK="确定"/>
       <f_ConnectTips sOK="未连接" sServer="服务器出错" sSql="数据库出错" sConnect="连接失败" sNo="连接已断开"/>
       <SaveSettings s="设置没有保存:" sSystem="原因: %1"/>
     </CConfig>
@@ -150,7 +150,7 @@ TEST_F(StartUpTest, EveryKindOfConnectTipsShowsOrReturnsItsText) {
         EXPECT_TRUE(m_config->f_ConnectTips(kind).isEmpty());
         ASSERT_EQ(user.boxes().size(), static_cast<size_t>(kind));
         EXPECT_EQ(user.boxes().back(),
-            (Box { QStringLiteral("提示"), shown[kind - 1], { QStringLiteral("确定") } }));
+            (Box { QStringLiteral("警告"), shown[kind - 1], { QStringLiteral("确定") } }));
     }
 }
 
@@ -166,7 +166,7 @@ TEST_F(StartUpTest, ASettingsSaveThatDoesNotFitIsToldWithTheReason) {
         const testsupport::FileSizeLimit full(10);
         m_config->SetLanguage(0, true);
     }
-    const Box told { QStringLiteral("提示"),
+    const Box told { QStringLiteral("警告"),
         QStringLiteral("设置没有保存:\n") + QDir::toNativeSeparators(m_dir.qpath())
             + QStringLiteral("/XML/Settings.dat\n原因: File too large"),
         { QStringLiteral("确定") } };
