@@ -33,7 +33,9 @@ struct ReceiverOptions {
     // full, only while it makes progress: a byte came within this long, and
     // after its first such stretch it keeps minUploadBytesPerSecond on
     // average. Morvane sends its whole bundle at once; a link that sends a
-    // byte now and then is as idle as one that sends nothing.
+    // byte now and then is as idle as one that sends nothing. An idle link
+    // that has connected or sent something within this long gives way to a
+    // newcomer only after those silent longer (ConnectionPlaces).
     int progressMs = 2000;
     // Whether the connection's lines are logged one by one: those of a
     // connection that came while the server was full are counted in the
@@ -100,6 +102,9 @@ public:
     // Bytes that wait to be read make no link idle: they may be a student's
     // bundle.
     bool TakeWaiting();
+    // How long nothing has come on the link (ms): since its last read, or
+    // since it connected when nothing ever has.
+    qint64 SilentMs() const { return m_sinceRead.elapsed(); }
     // Closes the connection whose place a new one takes; the window logs
     // it, this line by line would not.
     void GiveWay();

@@ -1,5 +1,7 @@
 #include "server/ConnectionPlaces.h"
 
+#include "server/CClient.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -96,10 +98,24 @@ const ConnectionPlaces::Address* ConnectionPlaces::Find(const QString& address) 
     return found == m_addresses.end() ? nullptr : &found->second;
 }
 
-CClient* ConnectionPlaces::Giver(const QString& address, int cap) const {
+CClient* ConnectionPlaces::Giver(const QString& address, int cap, qint64 now) const {
     const Address* own = Find(address);
     const int ownHeld = own ? own->Held() : 0;
     const int most = m_byHeld.Top();
+    if (own && Replacing(address, now)) {
+        if (CClient* giver = Quiet(own))
+            return giver;
+        if (CClient* giver = QuietAmong(own, ownHeld + 2, most))
+            return giver;
+        if (!own->idle.empty())
+            return own->idle.front();
+    }
+    if (own && ownHeld + 1 >= most)
+        if (CClient* giver = Quiet(own))
+            return giver;
+    if (CClient* giver = QuietAmong(own, 1, most))
+        return giver;
+
     if (own && !own->idle.empty() && ownHeld + 1 >= most)
         return own->idle.front();
     const int share = std::max(1, cap / (Addresses() + (own ? 0 : 1)));
@@ -117,4 +133,42 @@ CClient* ConnectionPlaces::Giver(const QString& address, int cap) const {
         }
     }
     return nullptr;
+}
+
+CClient* ConnectionPlaces::Quiet(const Address* holder) const {
+    CClient* silentLongest = holder->idle.empty() ? nullptr : holder->idle.front();
+    return silentLongest && silentLongest->SilentMs() >= m_quietMs ? silentLongest : nullptr;
+}
+
+CClient* ConnectionPlaces::QuietAmong(const Address* own, int fewest, int most) const {
+    int looked = 0;
+    for (int count = most; count >= fewest; --count) {
+        for (const Address* holder : m_byHeld.With(count)) {
+            if (holder == own)
+                continue;
+            if (CClient* giver = Quiet(holder))
+                return giver;
+            if (++looked >= kAddressesLookedAt)
+                return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool ConnectionPlaces::Replacing(const QString& address, qint64 now) const {
+    const auto found = m_displaced.find(address);
+    return found != m_displaced.end() && now - found->second < m_quietMs;
+}
+
+void ConnectionPlaces::GaveWay(const QString& giver, const QString& newcomer, qint64 now) {
+    // A newcomer that takes a place back marks no other address, and keeps
+    // its own mark while it takes its own places.
+    const bool replacing = Replacing(newcomer, now);
+    if (giver == newcomer ? !replacing : replacing)
+        return;
+    if (m_displaced.size() >= 2 * std::max<size_t>(m_displacedSwept, 64)) {
+        std::erase_if(m_displaced, [&](const auto& entry) { return now - entry.second >= m_quietMs; });
+        m_displacedSwept = m_displaced.size();
+    }
+    m_displaced[giver] = now;
 }

@@ -65,6 +65,7 @@ Server::Server(QWidget* parent, Qt::WindowFlags flags)
 
 Server::Server(const ServerOptions& options, QWidget* parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
+    , m_places(options.progressMs)
     , m_receiverOptions { options.programDir.isEmpty()
             ? QString::fromStdString(platform::ProgramDir().string())
             : options.programDir,
@@ -169,10 +170,11 @@ bool Server::Admit(const QString& address) {
     const int cap = ConnectionCap();
     if (m_places.Live() < cap)
         return true;
-    m_lastFull = m_clock.elapsed();
+    const qint64 now = m_clock.elapsed();
+    m_lastFull = now;
     m_fullCap = cap;
     for (int settled = 0; settled < kLinksSettled; ++settled) {
-        CClient* giver = m_places.Giver(address, cap);
+        CClient* giver = m_places.Giver(address, cap, now);
         if (!giver)
             break;
         // What came on it and waits is read first, and the choice made
@@ -180,6 +182,7 @@ bool Server::Admit(const QString& address) {
         // receipt then leaves before the link can go. (Reading may also end
         // the link, and free its place.)
         if (!giver->TakeWaiting()) {
+            m_places.GaveWay(giver->m_sIp, address, now);
             GiveWay(giver);
             return true;
         }

@@ -59,11 +59,13 @@ public:
     // thread's wake-up descriptors, the folder dialog, the score table's
     // files, ...), whose failure would end the program. Any address may
     // hold any number (a classroom behind one router is one address); when
-    // all places are taken, a new connection takes the place of the idle
-    // connection, silent longest, of the address that holds the most, or of
-    // its upload when it holds more than its share (ConnectionPlaces), so
-    // each address keeps its share and a student who submits gets in, while
-    // a bundle that came is stored and confirmed first.
+    // all places are taken, a new connection takes the place of an idle
+    // connection that has stayed silent longer than an upload's progress
+    // window, of the address that holds the most first, and only when none
+    // has, of a newer one or of an upload of an address holding more than
+    // its share (ConnectionPlaces), so each address keeps its share and
+    // students who submit get in, while a bundle that came is stored and
+    // confirmed first.
     static constexpr int kMaxConnections = 1000;
     static constexpr int kReservedDescriptors = 64;
     static constexpr int kDescriptorsPerConnection = 2;

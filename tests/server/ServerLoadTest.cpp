@@ -8,6 +8,7 @@
 #include "support/LinkTestClient.h"
 #include "support/ProcessStatus.h"
 #include "support/QtPrint.h"
+#include "support/ServerRoom.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QHostAddress>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTcpSocket>
 #include <QTest>
@@ -34,6 +36,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -362,15 +365,20 @@ TEST(ServerLoad, StalledUploadsAreDroppedAndGiveTheirMemoryBack) {
 
 // A classroom behind one address (a router, a terminal server): every
 // student's Morvane is served, whether all upload at once as they connect
-// or first hold their links idle, as Morvane does, and upload later.
+// or first hold their links idle, as Morvane does, and upload later; and
+// when an idle flood from other addresses fills the server, the students
+// who connect at once take the places of its silent connections, not one
+// another's before their bundles come.
 TEST(ServerLoad, TwentyStudentsBehindOneAddressAreAllStored) {
     constexpr int kStudents = 20;
     const struct {
         const char* what;
         bool idleFirst;
+        int floodAddresses; // of three connections each
     } cases[] = {
-        { "uploading as they connect", false },
-        { "holding their links idle, then each uploading", true },
+        { "uploading as they connect", false, 0 },
+        { "holding their links idle, then each uploading", true, 0 },
+        { "connecting at once beside an idle flood that fills the server, then each uploading", true, 8 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -378,6 +386,28 @@ TEST(ServerLoad, TwentyStudentsBehindOneAddressAreAllStored) {
         Server window(ServerOptions { programDir.qpath(), 50 });
         const auto* count = window.findChild<QLabel*>(QStringLiteral("labelConnectL"));
         constexpr quint32 kRouter = 0x7F000309u;
+        std::optional<testsupport::RoomFor> room;
+        std::vector<int> flood;
+        if (c.floodAddresses > 0) {
+            room.emplace(window, 3 * c.floodAddresses);
+            for (int i = 0; i < 3 * c.floodAddresses; ++i)
+                flood.push_back(ConnectFrom(0x7F000401u + static_cast<quint32>(i % c.floodAddresses)));
+            // Its first keep-alive (2.5 s) says a connection has been silent
+            // longer than an upload's 2 s of progress.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    QByteArray keepAlive = testsupport::WireKeepAlive();
+                    return std::all_of(flood.begin(), flood.end(), [&](int fd) {
+                        return recv(fd, keepAlive.data(), keepAlive.size(), MSG_PEEK | MSG_DONTWAIT)
+                            == keepAlive.size();
+                    });
+                },
+                10000));
+        }
+        const auto closeFlood = qScopeGuard([&] {
+            for (int fd : flood)
+                close(fd);
+        });
 
         std::atomic<int> connected { 0 };
         std::atomic<bool> go { !c.idleFirst };
@@ -388,13 +418,18 @@ TEST(ServerLoad, TwentyStudentsBehindOneAddressAreAllStored) {
             threads.emplace_back([&, s] {
                 const int fd = ConnectFrom(kRouter);
                 if (fd >= 0) {
+                    // Beside the flood: until the server has kept the link
+                    // (its keep-alive comes) or closed it.
+                    const timeval limit = { 10, 0 };
+                    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+                    char first;
+                    if (c.floodAddresses > 0)
+                        (void)recv(fd, &first, 1, MSG_PEEK);
                     ++connected;
                     go.wait(false);
                     const QByteArray wire = WireUpload(
                         QStringLiteral("student%1").arg(s), MakeBundle(static_cast<quint64>(100 + s), 20000));
                     // Until the receipt has come: keep-alives and it.
-                    const timeval limit = { 10, 0 };
-                    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
                     const QByteArray receipt = testsupport::WireReceipt(QStringLiteral("student%1").arg(s));
                     QByteArray heard;
                     if (SendAll(fd, wire.constData(), wire.size())) {
@@ -413,7 +448,11 @@ TEST(ServerLoad, TwentyStudentsBehindOneAddressAreAllStored) {
         if (c.idleFirst) {
             // All twenty links held at once, as the window shows.
             EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return connected == kStudents && count->text() == QString::number(kStudents); }, 10000))
+                [&] {
+                    return connected == kStudents
+                        && (c.floodAddresses > 0 || count->text() == QString::number(kStudents));
+                },
+                10000))
                 << "connected " << connected << ", window shows " << count->text().toStdString();
             go = true;
             go.notify_all();
@@ -436,6 +475,6 @@ TEST(ServerLoad, TwentyStudentsBehindOneAddressAreAllStored) {
         }
         const QString log = window.findChild<QTextEdit*>(QStringLiteral("textEdit"))->toPlainText();
         EXPECT_FALSE(log.contains(QStringLiteral("拒绝连接"))) << log.toStdString();
-        EXPECT_FALSE(log.contains(QStringLiteral("让出连接"))) << log.toStdString();
+        EXPECT_EQ(log.contains(QStringLiteral("让出连接")), c.floodAddresses > 0) << log.toStdString();
     }
 }

@@ -8,6 +8,7 @@
 #include "support/LinkTestClient.h"
 #include "support/ProcessStatus.h"
 #include "support/QtPrint.h"
+#include "support/ServerRoom.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -34,11 +35,13 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <future>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <netinet/in.h>
@@ -51,6 +54,7 @@
 
 using testsupport::MakeBundle;
 using testsupport::ProcessStatusKiB;
+using testsupport::RoomFor;
 using testsupport::TempDir;
 using testsupport::WireHeader;
 using testsupport::WireUpload;
@@ -681,23 +685,6 @@ TEST_F(ServerWindow, AcceptingGoesOnOnceDescriptorsAreFreeAgain) {
 
 namespace {
 
-// Lowers the process's descriptor limit until the window has room for
-// `cap` connections; the old limit comes back with it.
-class RoomFor {
-public:
-    RoomFor(const Server& window, int cap) {
-        getrlimit(RLIMIT_NOFILE, &m_old);
-        for (rlim_t soft = 64; soft < m_old.rlim_max && window.ConnectionCap() != cap; ++soft) {
-            const rlimit lowered { soft, m_old.rlim_max };
-            setrlimit(RLIMIT_NOFILE, &lowered);
-        }
-    }
-    ~RoomFor() { setrlimit(RLIMIT_NOFILE, &m_old); }
-
-private:
-    rlimit m_old {};
-};
-
 // A plain socket connected from the local address while the window does
 // nothing: the system completes the connection, and the window takes it
 // when its event loop next turns.
@@ -941,6 +928,61 @@ TEST_F(ServerWindow, UploadsComingInLeaveTheirRouterRoomBesideIdleConnections) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return idle1->state() == QAbstractSocket::UnconnectedState; }, 5000));
     EXPECT_EQ(idle2->state(), QAbstractSocket::ConnectedState);
     close(student);
+}
+
+// Whether the window has closed the plain socket; what it sent before is
+// read and dropped.
+bool Ended(int fd) {
+    char piece[4096];
+    ssize_t got;
+    while ((got = recv(fd, piece, sizeof piece, MSG_DONTWAIT)) > 0) { }
+    return got == 0 || errno != EAGAIN;
+}
+
+// Connections silent longer than an upload's 2 s of progress give way
+// before newer ones: a newcomer from the address holding the most takes its
+// own such place, one from elsewhere that of the address holding the most.
+// A flood that connects again at once what was closed takes its own places,
+// even once they are all newer than that, and the silent Morvanes of another
+// address keep theirs.
+TEST_F(ServerWindow, AFloodThatConnectsAgainTakesItsOwnPlaces) {
+    Server window(Options(kNoUpdates));
+    const RoomFor room(window, 6);
+    std::vector<int> links; // the flood's three, then the Morvanes'
+    for (const char* local : { "127.0.0.3", "127.0.0.3", "127.0.0.3", "127.0.0.2", "127.0.0.2", "127.0.0.2" })
+        links.push_back(RawConnect(QString::fromLatin1(local)));
+    const auto closeAll = qScopeGuard([&] {
+        for (int fd : links)
+            close(fd);
+    });
+    // Each has been silent 2.5 s once its first keep-alive has come.
+    QByteArray keepAlive = testsupport::WireKeepAlive();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(links.begin(), links.end(), [&](int fd) {
+                return recv(fd, keepAlive.data(), keepAlive.size(), MSG_PEEK | MSG_DONTWAIT)
+                    == keepAlive.size();
+            });
+        },
+        10000));
+    const auto closed = [&](size_t i) { return QTest::qWaitFor([&] { return Ended(links[i]); }, 5000); };
+    const auto open = [&](std::initializer_list<size_t> which) {
+        return std::none_of(which.begin(), which.end(), [&](size_t i) { return Ended(links[i]); });
+    };
+
+    // One more Morvane: its router holds the most.
+    links.push_back(RawConnect(QStringLiteral("127.0.0.2")));
+    ASSERT_TRUE(closed(3)) << Log(window).toStdString();
+    EXPECT_TRUE(open({ 0, 1, 2, 4, 5 }));
+    // A student elsewhere takes one of the flood's, and the flood connects
+    // again three times: its oldest, then the first of its new ones go.
+    links.push_back(RawConnect(QStringLiteral("127.0.1.1")));
+    ASSERT_TRUE(closed(0));
+    for (size_t again = 0; again < 3; ++again) {
+        links.push_back(RawConnect(QStringLiteral("127.0.0.3")));
+        ASSERT_TRUE(closed(again < 2 ? 1 + again : 8)) << again;
+    }
+    EXPECT_TRUE(open({ 4, 5, 6, 7, 9, 10 }));
 }
 
 // Connections that come faster than the window takes them are taken in
