@@ -21,6 +21,7 @@
 class CConfig;
 class CDrawTri;
 class CModel;
+class CStep;
 class Nets;
 
 // The robot builder: the scene application of the robot page (kind 1). The
@@ -208,6 +209,13 @@ private:
     // and the parts raised with them, so that one Undo takes the whole
     // put-down back. False when the step on top is not that add.
     bool FoldIntoAdd(const std::vector<osg::ref_ptr<CModel>>& raised);
+    // The add step on top of the stack when it is the carried selection's
+    // and not the saved robot's; else null.
+    CStep* CarriedAddOnTop();
+    // New parts let go of before they were ever put down were never part of
+    // the robot: their add step leaves the stack with them, so Undo is
+    // offered as before they were taken. False when there is no such step.
+    bool DropCarriedAdd();
     // A carried selection that joins no part is put down standing on the
     // level of the others, however it was turned: it alone moves.
     void KeepSelOnFloor();

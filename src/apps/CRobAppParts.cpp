@@ -100,8 +100,10 @@ bool CRobApp::DeleteSel(bool force) {
         return false;
     if (!force && m_edit.m_vecSel.front()->IsLocked())
         return false;
-    CommitSelPose(true, false);
-    PushUndoStep(CStep::KindDelete);
+    if (force || !DropCarriedAdd()) {
+        CommitSelPose(true, false);
+        PushUndoStep(CStep::KindDelete);
+    }
     s_Highlight(m_edit, 0);
     if (s_IsSelected(m_edit, m_edit.m_pHovered.get(), false))
         m_edit.m_pHovered = nullptr;
@@ -326,20 +328,10 @@ void CRobApp::PushUndoStep(int kind, const std::vector<osg::ref_ptr<CModel>>& ra
 }
 
 bool CRobApp::FoldIntoAdd(const std::vector<osg::ref_ptr<CModel>>& raised) {
-    const QUndoStack& stack = m_edit.m_undoStack;
+    CStep* add = CarriedAddOnTop();
+    if (!add)
+        return false;
     const std::vector<osg::ref_ptr<CModel>>& selection = m_edit.m_vecSel;
-    // A saved add is the file's robot: it stays as it was saved.
-    if (!m_bCarryingAdded || !m_edit.m_bCarrying || stack.index() == 0 || stack.index() == stack.cleanIndex())
-        return false;
-    const auto* top = dynamic_cast<const CStep*>(stack.command(stack.index() - 1));
-    if (!top || top->m_nKind != CStep::KindAdd || top->m_vecEntries.size() != selection.size())
-        return false;
-    for (std::size_t i = 0; i < selection.size(); ++i) {
-        if (top->m_vecEntries[i].part != selection[i])
-            return false;
-    }
-    // The stack hands out its steps read-only; this one is ours and on top.
-    auto* add = const_cast<CStep*>(top);
     for (std::size_t i = 0; i < selection.size(); ++i) {
         CModel* part = selection[i].get();
         add->m_vecEntries[i] = CStep::Entry { part, part->GetData() };
@@ -358,6 +350,37 @@ bool CRobApp::FoldIntoAdd(const std::vector<osg::ref_ptr<CModel>>& raised) {
         }
         part->GetPlacedState() = part->GetState();
     }
+    return true;
+}
+
+CStep* CRobApp::CarriedAddOnTop() {
+    const QUndoStack& stack = m_edit.m_undoStack;
+    const std::vector<osg::ref_ptr<CModel>>& selection = m_edit.m_vecSel;
+    // A saved add is the file's robot: it stays as it was saved.
+    if (!m_bCarryingAdded || !m_edit.m_bCarrying || stack.index() == 0 || stack.index() == stack.cleanIndex())
+        return nullptr;
+    const auto* top = dynamic_cast<const CStep*>(stack.command(stack.index() - 1));
+    if (!top || top->m_nKind != CStep::KindAdd || top->m_vecEntries.size() != selection.size())
+        return nullptr;
+    for (std::size_t i = 0; i < selection.size(); ++i) {
+        if (top->m_vecEntries[i].part != selection[i])
+            return nullptr;
+    }
+    // The stack hands out its steps read-only; this one is ours and on top.
+    return const_cast<CStep*>(top);
+}
+
+bool CRobApp::DropCarriedAdd() {
+    CStep* add = CarriedAddOnTop();
+    // Parts the put-down raised would have to stand where they stood first.
+    if (!add || !add->m_vecMoved.empty())
+        return false;
+    // An obsolete step is taken off the stack by the next undo without
+    // being undone: the caller takes the parts away itself.
+    add->setObsolete(true);
+    m_edit.m_undoStack.undo();
+    m_edit.m_bClean = m_edit.m_undoStack.isClean() && !m_edit.m_bChangedOffStack;
+    emit signal_Ui_StepChange();
     return true;
 }
 

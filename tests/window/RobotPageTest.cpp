@@ -1444,6 +1444,41 @@ TEST_F(RobotPage, EditActionsAndThePortsPanelFollowTheSelection) {
     EXPECT_FALSE(Rob().HasSel()) << "a click without Control on empty ground";
 }
 
+// The view's keys. Escape lets a part just taken from a bar go before it is
+// ever put down, and it leaves nothing to undo: Undo and Redo are offered as
+// before it was taken, and one Undo takes back the step before it.
+TEST_F(RobotPage, TheViewsKeysLetANewPartGoWithoutAStep) {
+    const std::vector<osg::Vec3f> spots = FloorSpots();
+    const auto offered = [&] {
+        Step();
+        return std::make_pair(W().action_Undo->isEnabled(), W().action_Redo->isEnabled());
+    };
+    const auto takeAndLetGo = [&] {
+        const std::size_t before = Rob().GetPartList().size();
+        QTest::mouseClick(W().pushButton_ModelWheel, Qt::LeftButton);
+        QTest::mouseClick(W().RobotPartBar(1)->GetPictures().front(), Qt::LeftButton, {}, QPoint(30, 30));
+        Step();
+        ASSERT_TRUE(Rob().GetSingleSel() && Rob().GetEditState().m_bCarrying);
+        QTest::keyClick(W().mywidget, Qt::Key_Escape);
+        Step();
+        EXPECT_EQ(Rob().GetPartList().size(), before);
+    };
+    ASSERT_EQ(offered(), std::make_pair(false, false));
+    takeAndLetGo();
+    EXPECT_EQ(offered(), std::make_pair(false, false)) << "a new robot has still nothing to undo";
+    CModel* brick
+        = AddFromBar(W().pushButton_ModelBrick, W().RobotPartBar(0)->GetPictures().front(), spots[0]);
+    ASSERT_NE(brick, nullptr);
+    takeAndLetGo();
+    EXPECT_EQ(offered(), std::make_pair(true, false));
+    Press(W().action_Undo);
+    EXPECT_EQ(Rob().GetPartList().size(), 1u) << "one Undo takes the brick away";
+    EXPECT_EQ(offered(), std::make_pair(false, true));
+    Press(W().action_Redo);
+    ASSERT_EQ(Rob().GetPartList().size(), 2u);
+    EXPECT_EQ(Rob().GetPartList().back().get(), brick);
+}
+
 // The electronics kit's ports: motors on "_M1_" to "_M4_", sensors and lights
 // on "_P1_" to "_P8_", and a sensor and a light on one port are warned
 // about. The empty entry unwires a part without a word. A port tree that has
