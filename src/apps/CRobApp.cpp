@@ -594,10 +594,16 @@ void CRobApp::DoCommand(int code, bool viewRelative) {
         if (any)
             TurnSel(code, viewRelative);
         break;
+    // The arrow keys turn as they go down, and again as a held key repeats:
+    // Left and Right (17, 18) about the view's upright, Up and Down (15, 16)
+    // about its level axis. Their let-go codes do nothing.
+    case 15:
+    case 16:
+        if (any)
+            RotateSelStep(code - 13);
+        break;
     case 17:
     case 18:
-    case 19:
-    case 20:
         if (any)
             RotateSelStep(code - 17);
         break;

@@ -282,7 +282,7 @@ TEST_F(RobotBuilder, TurnsByQuarterTurnsAndByThePointer) {
     App().DoCommand(0, false);
     App().SetViewPreset(1);
     Step();
-    App().DoCommand(19, true);
+    App().DoCommand(15, true);
     // -90 degrees about y.
     ExpectNear(Turned(beam->GetState().m_qRot, { 0, 0, 1 }), { -1, 0, 0 });
     App().DoCommand(0, false);

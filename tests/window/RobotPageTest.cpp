@@ -48,6 +48,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -65,11 +66,13 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QUndoStack>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -1446,8 +1449,10 @@ TEST_F(RobotPage, EditActionsAndThePortsPanelFollowTheSelection) {
 
 // The view's keys. Escape lets a part just taken from a bar go before it is
 // ever put down, and it leaves nothing to undo: Undo and Redo are offered as
-// before it was taken, and one Undo takes back the step before it.
-TEST_F(RobotPage, TheViewsKeysLetANewPartGoWithoutAStep) {
+// before it was taken, and one Undo takes back the step before it. Up and
+// Down tip the chosen part as they go down, again at each repeat of a held
+// key, one step to undo each; letting go of them does nothing.
+TEST_F(RobotPage, TheViewsKeysLetANewPartGoWithoutAStepAndTurnAsTheyGoDown) {
     const std::vector<osg::Vec3f> spots = FloorSpots();
     const auto offered = [&] {
         Step();
@@ -1477,6 +1482,44 @@ TEST_F(RobotPage, TheViewsKeysLetANewPartGoWithoutAStep) {
     Press(W().action_Redo);
     ASSERT_EQ(Rob().GetPartList().size(), 2u);
     EXPECT_EQ(Rob().GetPartList().back().get(), brick);
+
+    Click(PixelOf(brick->GetState().m_vPos + osg::Vec3f(0.0f, 0.0f, 1.0f)));
+    ASSERT_EQ(Rob().GetSingleSel(), brick);
+    const QUndoStack& history = Rob().GetEditState().m_undoStack;
+    const int before = history.index();
+    const osg::Quat start = brick->GetState().m_qRot;
+    const auto turnedBy = [&] {
+        double angle = 0.0;
+        osg::Vec3d axis;
+        (brick->GetState().m_qRot * start.inverse()).getRotate(angle, axis);
+        return std::lround(osg::RadiansToDegrees(angle));
+    };
+    struct Stroke {
+        QEvent::Type type;
+        Qt::Key key;
+        bool repeat;
+        int steps;
+        long degrees;
+    };
+    const Stroke strokes[] = {
+        { QEvent::KeyPress, Qt::Key_Up, false, 1, 90 },
+        { QEvent::KeyRelease, Qt::Key_Up, true, 1, 90 },
+        { QEvent::KeyPress, Qt::Key_Up, true, 2, 180 },
+        { QEvent::KeyRelease, Qt::Key_Up, false, 2, 180 },
+        { QEvent::KeyPress, Qt::Key_Down, false, 3, 90 },
+        { QEvent::KeyRelease, Qt::Key_Down, false, 3, 90 },
+    };
+    for (const Stroke& stroke : strokes) {
+        QKeyEvent event(stroke.type, stroke.key, Qt::NoModifier, QString(), stroke.repeat);
+        QApplication::sendEvent(W().mywidget, &event);
+        Step();
+        const int row = int(&stroke - strokes);
+        EXPECT_EQ(history.index() - before, stroke.steps) << row;
+        EXPECT_EQ(turnedBy(), stroke.degrees) << row;
+    }
+    for (int i = 0; i < 3; ++i)
+        Press(W().action_Undo);
+    EXPECT_EQ(turnedBy(), 0);
 }
 
 // The electronics kit's ports: motors on "_M1_" to "_M4_", sensors and lights
