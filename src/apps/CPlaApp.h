@@ -21,6 +21,7 @@
 
 class CConfig;
 class CModel;
+class CStep;
 class Plane;
 
 // The playground builder: the scene application of the playground page (kind
@@ -198,6 +199,13 @@ private:
     // then, so that one Undo takes the whole put-down back. False when the
     // step on top is not that add.
     bool FoldIntoAdd();
+    // The add step on top of the stack when it is the carried selection's
+    // and not the saved playground's; else null.
+    CStep* CarriedAddOnTop();
+    // Objects let go of before they were ever put down were never part of
+    // the playground: their add step leaves the stack with them, so Undo is
+    // offered as before they were taken. False when there is no such step.
+    bool DropCarriedAdd();
     // The selection starts to follow the pointer (s_MoveSelToTarget), each
     // object keeping its height above the ground.
     void StartCarrying(bool force, bool atHover);

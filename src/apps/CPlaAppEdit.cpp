@@ -120,8 +120,10 @@ bool CPlaApp::DeleteSel(bool force) {
         return false;
     if (!force && m_edit.m_vecSel.front()->IsLocked())
         return false;
-    KeepSelOnGround(false);
-    PushUndoStep(CStep::KindDelete);
+    if (force || !DropCarriedAdd()) {
+        KeepSelOnGround(false);
+        PushUndoStep(CStep::KindDelete);
+    }
     s_Highlight(m_edit, 0);
     if (CModel* support = m_edit.m_pSupport.get()) {
         support->ShowBox(false, CModelBox::Red);
@@ -302,23 +304,42 @@ void CPlaApp::KeepSelOnGround(bool noUndoStep) {
 }
 
 bool CPlaApp::FoldIntoAdd() {
-    QUndoStack& stack = m_edit.m_undoStack;
-    if (!m_bCarryingAdded || !m_edit.m_bCarrying || stack.index() == 0 || stack.index() == stack.cleanIndex())
+    CStep* add = CarriedAddOnTop();
+    if (!add)
         return false;
-    const auto* top = dynamic_cast<const CStep*>(stack.command(stack.index() - 1));
-    if (!top || top->m_nKind != CStep::KindAdd || top->m_vecEntries.size() != m_edit.m_vecSel.size())
-        return false;
-    for (std::size_t i = 0; i < m_edit.m_vecSel.size(); ++i) {
-        if (top->m_vecEntries[i].data.m_nId != m_edit.m_vecSel[i]->GetId())
-            return false;
-    }
-    // The stack hands out its steps read-only; this one is ours and on top.
-    auto* add = const_cast<CStep*>(top);
     for (std::size_t i = 0; i < m_edit.m_vecSel.size(); ++i) {
         CModel* object = m_edit.m_vecSel[i].get();
         add->m_vecEntries[i] = CStep::Entry { object, object->GetData() };
         object->GetPlacedState() = object->GetState();
     }
+    return true;
+}
+
+CStep* CPlaApp::CarriedAddOnTop() {
+    const QUndoStack& stack = m_edit.m_undoStack;
+    if (!m_bCarryingAdded || !m_edit.m_bCarrying || stack.index() == 0 || stack.index() == stack.cleanIndex())
+        return nullptr;
+    const auto* top = dynamic_cast<const CStep*>(stack.command(stack.index() - 1));
+    if (!top || top->m_nKind != CStep::KindAdd || top->m_vecEntries.size() != m_edit.m_vecSel.size())
+        return nullptr;
+    for (std::size_t i = 0; i < m_edit.m_vecSel.size(); ++i) {
+        if (top->m_vecEntries[i].data.m_nId != m_edit.m_vecSel[i]->GetId())
+            return nullptr;
+    }
+    // The stack hands out its steps read-only; this one is ours and on top.
+    return const_cast<CStep*>(top);
+}
+
+bool CPlaApp::DropCarriedAdd() {
+    CStep* add = CarriedAddOnTop();
+    if (!add)
+        return false;
+    // An obsolete step is taken off the stack by the next undo without
+    // being undone: the caller takes the objects away itself.
+    add->setObsolete(true);
+    m_edit.m_undoStack.undo();
+    m_edit.m_bClean = m_edit.m_undoStack.isClean() && !m_edit.m_bChangedOffStack;
+    emit signal_Ui_StepChange();
     return true;
 }
 

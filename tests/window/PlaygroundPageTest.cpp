@@ -716,7 +716,8 @@ TEST_F(PlaygroundPage, TheAllSidesSliderScalesAnObjectSmallerThanOneOnEverySide)
 
 // The keys of the 3-D view reach the playground builder: Left and Right
 // turn the chosen object 5 degrees about the upright, one way and back;
-// Escape drops an object taken from a bar that was never put down.
+// Escape drops an object taken from a bar that was never put down, and
+// with it the step that added it.
 TEST_F(PlaygroundPage, TheViewsKeysTurnTheChosenObjectAndEscapeDropsAnObjectNeverPutDown) {
     CModel* cube = Add(105, 0, 0);
     ASSERT_NE(cube, nullptr);
@@ -741,6 +742,14 @@ TEST_F(PlaygroundPage, TheViewsKeysTurnTheChosenObjectAndEscapeDropsAnObjectNeve
     Step();
     ASSERT_EQ(Pla().GetObjectList().size(), 1u);
     EXPECT_EQ(Pla().GetObjectList().front().get(), cube);
+    // It leaves nothing to undo: one Undo takes back the turn before it.
+    EXPECT_TRUE(W().action_Undo->isEnabled());
+    EXPECT_FALSE(W().action_Redo->isEnabled());
+    Press(W().action_Undo);
+    Step();
+    ASSERT_EQ(Pla().GetObjectList().size(), 1u) << "Undo brings back the object let go of";
+    EXPECT_NEAR(
+        std::remainder(AnglesOf(Pla().GetObjectList().front().get()).x() - turned, 360.0f), 0.0f, 1e-2f);
 }
 
 // Entering the page shows its own commands and hides the simulation's; the
