@@ -572,10 +572,16 @@ void CPlaApp::DoCommand(int code, bool useView, int, int) {
         if (any)
             TurnSel(code, useView);
         break;
+    // The arrow keys turn as they go down, and again as a held key repeats:
+    // Left and Right (17, 18) about the view's upright, Up and Down (15, 16)
+    // about its level axis. Their let-go codes do nothing.
+    case 15:
+    case 16:
+        if (any)
+            StepTurnSel(code - 13);
+        break;
     case 17:
     case 18:
-    case 19:
-    case 20:
         if (any)
             StepTurnSel(code - 17);
         break;

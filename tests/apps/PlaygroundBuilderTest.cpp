@@ -349,9 +349,9 @@ TEST_F(PlaygroundBuilder, TurnsByQuartersByFiveDegreesAndWithThePointer) {
     App().DoCommand(18, true);
     ExpectSameTurn(slope->GetState().m_qRot, Degrees(5, { 0, 0, 1 }));
     App().DoCommand(17, true);
-    App().DoCommand(20, true);
+    App().DoCommand(16, true);
     ExpectSameTurn(slope->GetState().m_qRot, Degrees(5, { 1, 0, 0 }));
-    App().DoCommand(19, true);
+    App().DoCommand(15, true);
     ExpectSameTurn(slope->GetState().m_qRot, osg::Quat());
 
     const QPoint from(700, 60);

@@ -715,7 +715,8 @@ TEST_F(PlaygroundPage, TheAllSidesSliderScalesAnObjectSmallerThanOneOnEverySide)
 }
 
 // The keys of the 3-D view reach the playground builder: Left and Right
-// turn the chosen object 5 degrees about the upright, one way and back;
+// turn the chosen object 5 degrees about the upright, one way and back, Up
+// and Down about the view's level axis;
 // Escape drops an object taken from a bar that was never put down, and
 // with it the step that added it.
 TEST_F(PlaygroundPage, TheViewsKeysTurnTheChosenObjectAndEscapeDropsAnObjectNeverPutDown) {
@@ -729,6 +730,16 @@ TEST_F(PlaygroundPage, TheViewsKeysTurnTheChosenObjectAndEscapeDropsAnObjectNeve
     QTest::keyClick(W().mygroundwidget, Qt::Key_Right);
     EXPECT_NEAR(std::remainder(AnglesOf(cube).x() - heading, 360.0f), 0.0f, 1e-2f);
     EXPECT_EQ(Pla().GetObjectList().size(), 1u);
+    // Up and Down tip it as they go down; letting go of them does nothing.
+    const osg::Vec3f level = AnglesOf(cube);
+    QTest::keyPress(W().mygroundwidget, Qt::Key_Up);
+    const osg::Vec3f tipped = AnglesOf(cube);
+    EXPECT_GT((tipped - level).length(), 4.0f) << "not tipped as Up went down";
+    QTest::keyRelease(W().mygroundwidget, Qt::Key_Up);
+    EXPECT_LT((AnglesOf(cube) - tipped).length(), 1e-2f) << "tipped again as Up was let go";
+    QTest::keyPress(W().mygroundwidget, Qt::Key_Down);
+    QTest::keyRelease(W().mygroundwidget, Qt::Key_Down);
+    EXPECT_LT((AnglesOf(cube) - level).length(), 1e-2f);
 
     QTest::mouseClick(BarButton(0), Qt::LeftButton);
     CImageViewer* slope = Picture(100);
@@ -742,14 +753,13 @@ TEST_F(PlaygroundPage, TheViewsKeysTurnTheChosenObjectAndEscapeDropsAnObjectNeve
     Step();
     ASSERT_EQ(Pla().GetObjectList().size(), 1u);
     EXPECT_EQ(Pla().GetObjectList().front().get(), cube);
-    // It leaves nothing to undo: one Undo takes back the turn before it.
+    // It leaves nothing to undo: one Undo takes back the turn by Down.
     EXPECT_TRUE(W().action_Undo->isEnabled());
     EXPECT_FALSE(W().action_Redo->isEnabled());
     Press(W().action_Undo);
     Step();
     ASSERT_EQ(Pla().GetObjectList().size(), 1u) << "Undo brings back the object let go of";
-    EXPECT_NEAR(
-        std::remainder(AnglesOf(Pla().GetObjectList().front().get()).x() - turned, 360.0f), 0.0f, 1e-2f);
+    EXPECT_LT((AnglesOf(Pla().GetObjectList().front().get()) - tipped).length(), 1e-2f);
 }
 
 // Entering the page shows its own commands and hides the simulation's; the
