@@ -35,6 +35,7 @@ class CUserDefineDlg;
 class WorkFolder;
 class QActionGroup;
 class QCloseEvent;
+class QResizeEvent;
 class QLabel;
 class QRegularExpressionValidator;
 class QTimer;
@@ -439,6 +440,7 @@ public slots:
 protected:
     // Unsaved work is offered to be saved before the window goes.
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     enum Page { RobotPage, PlaygroundPage, SimulationPage, NoPage };
@@ -489,6 +491,11 @@ private:
         const std::vector<IdleMotorPart>& idle, bool saved, const QString& separator) const;
     // After a save: a box names the saved robot's motors that drive no wheel.
     void TellIdleMotorsSaved();
+    // The warning of idle motors wraps onto more lines when the message
+    // beside it would otherwise be cut; it is fitted once the status bar has
+    // taken its new texts and width.
+    void ScheduleIdleMotorsFit();
+    void FitIdleMotors();
     // Tries the program of every row that has a robot; false, told with the
     // row, the file and the reason, at the first that does not load.
     bool CheckRowPrograms(const RobotRows& rows);
@@ -676,6 +683,7 @@ private:
     CBrickBox* m_pRobotBars[3] = {};
     // The status bar's warning of motors that drive no wheel (robot page).
     QLabel* m_pIdleMotorsLabel = nullptr;
+    bool m_bIdleMotorsFitPending = false;
 
     // ---- playground builder page ----------------------------------------------------
     // Static, dynamic, trigger.

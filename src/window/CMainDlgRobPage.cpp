@@ -159,6 +159,7 @@ void CMainDlg::f_InitRobAppPage() {
     m_pIdleMotorsLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
     m_pIdleMotorsLabel->hide();
     statusbar->insertPermanentWidget(0, m_pIdleMotorsLabel);
+    connect(statusbar, &QStatusBar::messageChanged, this, &CMainDlg::ScheduleIdleMotorsFit);
     connect(pushButton_ClearPort, &QPushButton::clicked, this, &CMainDlg::slot_ClearPort);
     connect(pushButton_ModelBrick, &QPushButton::clicked, this, &CMainDlg::slot_BrickBrickBar);
     connect(pushButton_ModelWheel, &QPushButton::clicked, this, &CMainDlg::slot_WheelBrickBar);
@@ -286,6 +287,7 @@ void CMainDlg::f_ShowIdleMotors() {
     const QString text = IdleMotorGroups(m_pRobApp->IdleMotors(), false, QStringLiteral("; "));
     m_pIdleMotorsLabel->setText(text);
     m_pIdleMotorsLabel->setVisible(CurrentPage() == RobotPage && !text.isEmpty());
+    ScheduleIdleMotorsFit();
 }
 
 void CMainDlg::TellIdleMotorsSaved() {

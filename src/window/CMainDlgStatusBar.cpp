@@ -12,9 +12,15 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
+#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace Ui {
 
@@ -22,6 +28,10 @@ namespace {
 
 constexpr int kMessageMs = 5000;
 constexpr int kTopLevel = 5;
+// Where the status bar begins its message, and the gap kept between the
+// message's end and the warning beside it.
+constexpr int kMessageLeft = 6;
+constexpr int kMessageGap = 16;
 
 } // namespace
 
@@ -68,6 +78,46 @@ void CMainDlg::slot_Ui_StatusBar_ShowObjName(std::string* name) {
 void CMainDlg::slot_Ui_StatusBar_ShowObjName() {
     if (CurrentPage() == RobotPage || CurrentPage() == PlaygroundPage)
         statusbar->showMessage(CurrentPageStatusTip(), kMessageMs);
+}
+
+void CMainDlg::ScheduleIdleMotorsFit() {
+    if (m_bIdleMotorsFitPending)
+        return;
+    m_bIdleMotorsFitPending = true;
+    QTimer::singleShot(0, this, &CMainDlg::FitIdleMotors);
+}
+
+void CMainDlg::FitIdleMotors() {
+    m_bIdleMotorsFitPending = false;
+    QLabel* label = m_pIdleMotorsLabel;
+    if (!label)
+        return;
+    label->setWordWrap(false);
+    label->setMinimumWidth(0);
+    label->setMaximumWidth(QWIDGETSIZE_MAX);
+    if (!label->isVisible())
+        return;
+    statusbar->layout()->activate();
+    // The labels to its right keep their widths, so its right edge stays
+    // where it is whatever width it takes.
+    const int right = label->geometry().right() + 1;
+    const QString message = statusbar->currentMessage();
+    const int messageEnd = message.isEmpty()
+        ? 0
+        : kMessageLeft + QFontMetrics(statusbar->font()).horizontalAdvance(message) + kMessageGap;
+    const int room = right - messageEnd;
+    if (label->sizeHint().width() <= room)
+        return;
+    // Both are read whole: the warning takes more lines rather than the
+    // message's room, down to a quarter of the bar for the longest hint.
+    label->setWordWrap(true);
+    label->setFixedWidth(std::max(room, statusbar->width() / 4));
+    statusbar->update();
+}
+
+void CMainDlg::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    ScheduleIdleMotorsFit();
 }
 
 void CMainDlg::f_Ui_StatusBar_ShowObjL(QString text) {

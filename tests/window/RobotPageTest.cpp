@@ -46,6 +46,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -57,9 +59,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -1127,8 +1131,17 @@ TEST_F(RobotPage, AMotorThatTurnsNothingIsNamedWithWhatItWantsOnThePageAndWhenSa
     }
 }
 
-// The names are said in the language shown, and only on the robot page.
+// The names are said in the language shown, and only on the robot page,
+// where the hint of a button beside them is read whole too.
 TEST_F(RobotPage, AnIdleMotorIsNamedInTheLanguageShownOnTheRobotPageOnly) {
+    // Maximised on a screen of 1280 x 800, in the program's font, as the
+    // students' window is.
+    const QFont font = QApplication::font();
+    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
+    m_window.reset();
+    QApplication::setFont(QFont(QStringLiteral("Times"), 11));
+    SetUp();
+    W().resize(W().screen()->availableGeometry().size());
     CImageViewer* motorPicture = nullptr;
     for (CImageViewer* picture : W().RobotPartBar(1)->GetPictures()) {
         if (picture->GetAddress() == "models/motor/motor.ive")
@@ -1139,6 +1152,22 @@ TEST_F(RobotPage, AnIdleMotorIsNamedInTheLanguageShownOnTheRobotPageOnly) {
     ASSERT_NE(warning, nullptr);
     ASSERT_NE(AddFromBar(W().pushButton_ModelWheel, motorPicture, { -8.0f, 0.0f, 0.0f }), nullptr);
     ASSERT_NE(AddFromBar(W().pushButton_ModelWheel, motorPicture, { 8.0f, -20.0f, 0.0f }, 1), nullptr);
+    // The bar draws its message from 6 pixels in up to 2 pixels before its
+    // first permanent label, on one line.
+    const auto hintAndWarningWhole = [&](const char* language) {
+        QStatusTipEvent hover(W().pushButton_PortSet->statusTip());
+        QApplication::sendEvent(W().pushButton_PortSet, &hover);
+        const QString hint = W().statusbar->currentMessage();
+        ASSERT_EQ(hint, W().pushButton_PortSet->statusTip()) << language;
+        const int hintWidth = QFontMetrics(W().statusbar->font()).horizontalAdvance(hint);
+        const bool whole = QTest::qWaitFor(
+            [&] { return 6 + hintWidth <= warning->x() - 2 && testsupport::CutText(*warning).isEmpty(); },
+            5000);
+        EXPECT_TRUE(whole) << language << ": the hint \"" << hint.toStdString() << "\" needs " << hintWidth
+                           << " pixels, the warning begins at " << warning->x() << "; the warning cuts "
+                           << testsupport::CutText(*warning).toStdString();
+    };
+    hintAndWarningWhole("English");
     QTest::mouseClick(W().pushButton_PortSet, Qt::LeftButton);
     ClickRow(KindRow("Motor")->child(0));
     ChoosePort(1);
@@ -1155,6 +1184,7 @@ TEST_F(RobotPage, AnIdleMotorIsNamedInTheLanguageShownOnTheRobotPageOnly) {
     EXPECT_EQ(warning->text(),
         QStringLiteral("没有带动轮子: 电机1; 电机要横放 (轴朝左右): 电机2; 端口未连接: 电机2"));
     EXPECT_EQ(testsupport::CutText(*warning), QString());
+    hintAndWarningWhole("Chinese");
     CConfig::Instance().SetLanguage(1, false);
     W().f_Language(false);
 }
