@@ -243,6 +243,9 @@ void CMainDlg::f_EnterPlaAppPage() {
              action_ModelRotate_Z, action_PointTurn_X, action_PointTurn_Y, action_PointTurn_Z, action_Return,
              action_ModelCopy, action_ModelPaste, action_Ground_changeMap, action_AllSel })
         action->setVisible(true);
+    // Each builder pastes from its own clipboard: what the robot page copied
+    // is nothing to paste here.
+    action_ModelPaste->setEnabled(!m_pPlaApp->GetEditState().m_vecClipboard.empty());
     for (QAction* action : { action_LoadGround, action_LoadRobot, action_LoadStrategy, action_RobotRotate,
              action_RobotMove, action_RobotDel, menu_Virtual->menuAction(), action_Multiplayer_Game,
              m_pGridAction, m_pCaptureAction, m_pFastCaptureAction, m_pSetUpShowAction, action_Color })

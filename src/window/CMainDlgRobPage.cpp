@@ -229,6 +229,9 @@ void CMainDlg::f_EnterRobAppPage() {
              action_PointTurn_Z, action_Return, action_AllSel, action_ImportROB, m_pGridAction,
              m_pCaptureAction, m_pSetUpShowAction, action_Color })
         action->setVisible(true);
+    // Each builder pastes from its own clipboard: walls or objects the
+    // playground page holds are nothing to paste here.
+    action_ModelPaste->setEnabled(!m_pRobApp->GetEditState().m_vecClipboard.empty());
     for (QAction* action :
         { action_Ground_changeMap, action_LoadGround, action_LoadRobot, action_LoadStrategy,
             action_RobotRotate, action_RobotMove, action_RobotDel, menu_Virtual->menuAction(),

@@ -465,6 +465,11 @@ TEST_F(PlaygroundPage, RulesGroupsGroundPictureAndUserModelsThroughTheirDialogs)
     EXPECT_EQ(Pla().GetObjectList().size(), count("group0"));
     EXPECT_TRUE(W().action_ModelPaste->isEnabled());
     Click(middle);
+    // Paste repeats the walls here, but the robot page has nothing to paste.
+    W().tabWidget->setCurrentWidget(W().tab1);
+    EXPECT_FALSE(W().action_ModelPaste->isEnabled()) << "nothing was copied on the robot page";
+    W().tabWidget->setCurrentWidget(W().tab2);
+    EXPECT_TRUE(W().action_ModelPaste->isEnabled()) << "the walls are still there to paste";
     W().action_ModelPaste->setEnabled(false);
     Send(QEvent::MouseMove, PixelOf({ 100, 0, 0 }), Qt::NoButton, Qt::NoButton);
     Press(W().action_Dominoes);
