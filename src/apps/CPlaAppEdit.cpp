@@ -334,11 +334,7 @@ bool CPlaApp::DropCarriedAdd() {
     CStep* add = CarriedAddOnTop();
     if (!add)
         return false;
-    // An obsolete step is taken off the stack by the next undo without
-    // being undone: the caller takes the objects away itself.
-    add->setObsolete(true);
-    m_edit.m_undoStack.undo();
-    m_edit.m_bClean = m_edit.m_undoStack.isClean() && !m_edit.m_bChangedOffStack;
+    s_DropTopStep(m_edit, *add);
     emit signal_Ui_StepChange();
     return true;
 }

@@ -375,11 +375,7 @@ bool CRobApp::DropCarriedAdd() {
     // Parts the put-down raised would have to stand where they stood first.
     if (!add || !add->m_vecMoved.empty())
         return false;
-    // An obsolete step is taken off the stack by the next undo without
-    // being undone: the caller takes the parts away itself.
-    add->setObsolete(true);
-    m_edit.m_undoStack.undo();
-    m_edit.m_bClean = m_edit.m_undoStack.isClean() && !m_edit.m_bChangedOffStack;
+    s_DropTopStep(m_edit, *add);
     emit signal_Ui_StepChange();
     return true;
 }

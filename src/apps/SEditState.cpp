@@ -403,3 +403,11 @@ osg::Quat s_PointerTurn(const SEditState& s, double degreesPerPixel, osg::Vec3f&
         = s.m_qRotationStart * osg::Quat(osg::DegreesToRadians(degrees), s_UnitAxis(s.m_nRotationAxis));
     return first.m_qRot.inverse() * wanted;
 }
+
+void s_DropTopStep(SEditState& s, QUndoCommand& top) {
+    // An obsolete step is taken off the stack by the next undo without
+    // being undone.
+    top.setObsolete(true);
+    s.m_undoStack.undo();
+    s.m_bClean = s.m_undoStack.isClean() && !s.m_bChangedOffStack;
+}

@@ -183,6 +183,10 @@ void s_ToggleInSnapshot(SEditState& s, CModel* part);
 void s_CentreClipboard(SEditState& s);
 // The unit vector along axis 0 (x), 1 (y) or 2 (z, also for any other).
 osg::Vec3d s_UnitAxis(int axis);
+// Takes the step on top of the undo stack off without undoing it (the
+// caller has taken its work away itself); the document is clean again when
+// the stack is back at its saved state.
+void s_DropTopStep(SEditState& s, QUndoCommand& top);
 // Turning the selection with the pointer about axis (0 x, 1 y, 2 z) starts
 // from the pointer's place now and the first selected part's attitude.
 void s_StartPointerTurn(SEditState& s, int axis);
