@@ -392,17 +392,7 @@ TEST(ServerLoad, TwentyStudentsBehindOneAddressAreAllStored) {
             room.emplace(window, 3 * c.floodAddresses);
             for (int i = 0; i < 3 * c.floodAddresses; ++i)
                 flood.push_back(ConnectFrom(0x7F000401u + static_cast<quint32>(i % c.floodAddresses)));
-            // Its first keep-alive (2.5 s) says a connection has been silent
-            // longer than an upload's 2 s of progress.
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] {
-                    QByteArray keepAlive = testsupport::WireKeepAlive();
-                    return std::all_of(flood.begin(), flood.end(), [&](int fd) {
-                        return recv(fd, keepAlive.data(), keepAlive.size(), MSG_PEEK | MSG_DONTWAIT)
-                            == keepAlive.size();
-                    });
-                },
-                10000));
+            EXPECT_TRUE(testsupport::AllSilentPastProgress(flood));
         }
         const auto closeFlood = qScopeGuard([&] {
             for (int fd : flood)

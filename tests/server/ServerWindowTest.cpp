@@ -718,6 +718,12 @@ QByteArray ReadUntil(int fd, const std::function<bool(const QByteArray&)>& enoug
     return heard;
 }
 
+// Whether the receipt of the bundle named so comes on the plain socket.
+bool ReceiptComes(int fd, const QString& name) {
+    const QByteArray receipt = testsupport::WireReceipt(name);
+    return ReadUntil(fd, [&](const QByteArray& heard) { return heard.contains(receipt); }).contains(receipt);
+}
+
 // Whether the window closes the plain socket having sent nothing on it,
 // rather than serving it (a keep-alive comes).
 bool ClosedAtOnce(int fd) {
@@ -852,12 +858,7 @@ TEST_F(ServerWindow, AnAddressWhoseLinksEachBeganAnUploadLeavesRoomForStudents) 
             const int student = RawConnect(QStringLiteral("127.0.1.%1").arg(s));
             const QByteArray wire = WireUpload(name, MakeBundle(100 + s, 3000));
             ASSERT_EQ(send(student, wire.constData(), static_cast<size_t>(wire.size()), 0), wire.size());
-            const QByteArray receipt = testsupport::WireReceipt(name);
-            EXPECT_TRUE(ReadUntil(student,
-                [&](const QByteArray& heard) {
-                    return heard.contains(receipt);
-                }).contains(receipt))
-                << Log(window).toStdString();
+            EXPECT_TRUE(ReceiptComes(student, name)) << Log(window).toStdString();
             close(student);
         }
     }
@@ -880,12 +881,7 @@ TEST_F(ServerWindow, ABundleWaitingToBeReadIsStoredAndConfirmedBeforeItsLinkGive
             send(student, wire.constData() + at, static_cast<size_t>(wire.size() - at), 0), 0);
     const int newcomer = RawConnect(QStringLiteral("127.0.0.3"));
 
-    const QByteArray receipt = testsupport::WireReceipt(QStringLiteral("waiting"));
-    EXPECT_TRUE(ReadUntil(student,
-        [&](const QByteArray& heard) {
-            return heard.contains(receipt);
-        }).contains(receipt))
-        << Log(window).toStdString();
+    EXPECT_TRUE(ReceiptComes(student, QStringLiteral("waiting"))) << Log(window).toStdString();
     const QStringList stored = QDir(StuFile()).entryList({ QStringLiteral("waiting_127.0.0.3_*.3d") });
     ASSERT_EQ(stored.size(), 1);
     QFile file(StuFile() + QLatin1Char('/') + stored[0]);
@@ -919,12 +915,7 @@ TEST_F(ServerWindow, UploadsComingInLeaveTheirRouterRoomBesideIdleConnections) {
     const int student = RawConnect(QStringLiteral("127.0.0.3"));
     const QByteArray wire = WireUpload(QStringLiteral("third"), MakeBundle(72, 3000));
     ASSERT_EQ(send(student, wire.constData(), static_cast<size_t>(wire.size()), 0), wire.size());
-    const QByteArray receipt = testsupport::WireReceipt(QStringLiteral("third"));
-    EXPECT_TRUE(ReadUntil(student,
-        [&](const QByteArray& heard) {
-            return heard.contains(receipt);
-        }).contains(receipt))
-        << Log(window).toStdString();
+    EXPECT_TRUE(ReceiptComes(student, QStringLiteral("third"))) << Log(window).toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return idle1->state() == QAbstractSocket::UnconnectedState; }, 5000));
     EXPECT_EQ(idle2->state(), QAbstractSocket::ConnectedState);
     close(student);
@@ -955,16 +946,7 @@ TEST_F(ServerWindow, AFloodThatConnectsAgainTakesItsOwnPlaces) {
         for (int fd : links)
             close(fd);
     });
-    // Each has been silent 2.5 s once its first keep-alive has come.
-    QByteArray keepAlive = testsupport::WireKeepAlive();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return std::all_of(links.begin(), links.end(), [&](int fd) {
-                return recv(fd, keepAlive.data(), keepAlive.size(), MSG_PEEK | MSG_DONTWAIT)
-                    == keepAlive.size();
-            });
-        },
-        10000));
+    ASSERT_TRUE(testsupport::AllSilentPastProgress(links));
     const auto closed = [&](size_t i) { return QTest::qWaitFor([&] { return Ended(links[i]); }, 5000); };
     const auto open = [&](std::initializer_list<size_t> which) {
         return std::none_of(which.begin(), which.end(), [&](size_t i) { return Ended(links[i]); });
